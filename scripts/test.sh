@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the normal build, the
+# sanitizer build, the format check and a short libFuzzer run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/setup.sh
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+echo "== format"
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if ((${#files[@]})); then
+    clang-format --dry-run -Werror "${files[@]}"
+fi
+
+for preset in default asan; do
+    echo "== $preset build"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+    echo "== $preset tests"
+    ctest --preset "$preset"
+done
+
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+runs="${FUZZ_RUNS:-20000}"
+for target in build/fuzz/fuzz/fuzz_*; do
+    name="$(basename "$target")"
+    corpus="fuzz/corpus/${name#fuzz_}"
+    work="$(mktemp -d)"
+    [[ -d "$corpus" ]] && cp -r "$corpus"/. "$work"/
+    echo "-- $name: $runs runs"
+    "$target" -runs="$runs" -max_len=4096 "$work" >"$work.log" 2>&1 || { cat "$work.log"; exit 1; }
+    tail -n 1 "$work.log"
+    rm -rf "$work" "$work.log"
+done
+echo "all tests passed"
