@@ -1,2 +1,4 @@
 // Desktop entry point; the start-up sequence lands here with the application shell.
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -24,7 +24,9 @@ echo "== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 runs="${FUZZ_RUNS:-20000}"
+shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do
+    [[ -x "$target" && -f "$target" ]] || continue
     name="$(basename "$target")"
     corpus="fuzz/corpus/${name#fuzz_}"
     work="$(mktemp -d)"

@@ -5,8 +5,8 @@
 namespace cm {
 
 BigInt::BigInt(long long value) {
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     m_sign = value < 0 ? -1 : 1;
     m_size = 0;
     do {

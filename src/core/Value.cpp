@@ -108,7 +108,8 @@ std::string Value::toDisplayString() const {
             return std::get<BigInt>(m_v).toString();
         case Type::Table: {
             char buf[48];
-            std::snprintf(buf, sizeof buf, "table: %p", static_cast<const void*>(std::get<TablePtr>(m_v).get()));
+            std::snprintf(buf, sizeof buf, "table: %p",
+                          static_cast<const void*>(std::get<TablePtr>(m_v).get()));
             return buf;
         }
     }

@@ -54,7 +54,9 @@ public:
     // Typed reads: the value when it has that type, else the fallback.
     bool boolOr(bool fallback) const { return isBool() ? std::get<bool>(m_v) : fallback; }
     double numberOr(double fallback) const { return isNumber() ? std::get<double>(m_v) : fallback; }
-    std::string textOr(std::string fallback) const { return isText() ? std::get<std::string>(m_v) : fallback; }
+    std::string textOr(std::string fallback) const {
+        return isText() ? std::get<std::string>(m_v) : fallback;
+    }
 
     // Checked reads: throw std::logic_error on the wrong type.
     bool asBool() const;
