@@ -40,3 +40,22 @@ protected:
 };
 
 }  // namespace cm::test
+
+#include <vector>
+
+namespace cm::test {
+
+// A weighted pick that answers a fixed position and remembers the weights it was given.
+struct FixedPick {
+    std::optional<int> answer;
+    std::vector<double> seen;
+
+    WeightPick pick() {
+        return [this](const std::vector<double>& weights) {
+            seen = weights;
+            return answer;
+        };
+    }
+};
+
+}  // namespace cm::test
