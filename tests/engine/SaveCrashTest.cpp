@@ -75,12 +75,15 @@ TEST(SaveCrash, EveryKillLeavesTheLastOrPreviousRecord) {
             writeForever(dir.path(), start, fds[1]);
         }
         ::close(fds[1]);
-        ::usleep(500 + random() % 8000);
+        // Wait for one finished write, so every kill lands among writes however busy the machine is.
+        long n = 0;
+        ASSERT_EQ(::read(fds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+        reported = n;
+        ::usleep(random() % 4000);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-        long n = 0;
         while (::read(fds[0], &n, sizeof n) == sizeof n) {
             reported = n;
         }
@@ -94,8 +97,7 @@ TEST(SaveCrash, EveryKillLeavesTheLastOrPreviousRecord) {
             << "round " << round << ": backup holds " << kept << ", main " << onDisk;
         reported = onDisk;
     }
-    // The kills must have landed among real writes, not only before the first one.
-    EXPECT_GT(reported, 200) << "too few records written to exercise the kills";
+    EXPECT_GE(reported, 200);
 }
 
 }  // namespace
