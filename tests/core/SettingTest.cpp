@@ -7,37 +7,25 @@
 #include <gtest/gtest.h>
 
 #include "core/EventDispatcher.h"
-#include "core/Log.h"
 #include "core/ValueConfig.h"
+#include "support/FakeNativeApp.h"
 
 namespace cm {
 namespace {
 
 struct Listener : Identity {};
 
-class SettingTest : public ::testing::Test {
+class SettingTest : public test::BridgeTest {
 protected:
     void SetUp() override {
-        NativeCall::reset();
-        EventDispatcher::instance().reset();
-        initSetting(Platform::Desktop);
-        setPrintWriter([this](std::string_view line) { lines.emplace_back(line); });
-        setErrorWriter([this](std::string_view line) { errors.emplace_back(line); });
+        BridgeTest::SetUp();
         EventDispatcher::instance().addListener(listener, "sdkconfig_valueUpdate",
                                                 [this](const EventArgs&) { ++updates; });
-    }
-    void TearDown() override {
-        EventDispatcher::instance().reset();
-        setPrintWriter(nullptr);
-        setErrorWriter(nullptr);
-        setLanguageSwitch(nullptr);
     }
     TablePtr block(const char* key) { return g_setting().sdkConfig->get(key).asTable(); }
 
     Listener listener;
     int updates = 0;
-    std::vector<std::string> lines;
-    std::vector<std::string> errors;
 };
 
 TEST_F(SettingTest, DefaultsFollowThePlatform) {
