@@ -78,8 +78,8 @@ TEST_F(EventDispatcherTest, FailingHandlersAreReportedAndDeliveryGoesOn) {
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"good:A:0", "good:B:0", "good:S:1", "good:S:2"}));
     ASSERT_EQ(errors.size(), 9u);
-    EXPECT_EQ(testing::errorArguments(errors[1]), "event \"A\": keyed failed");
-    EXPECT_EQ(testing::errorArguments(errors[4]), "event \"S\": stack failed");
+    EXPECT_EQ(test::errorArguments(errors[1]), "event \"A\": keyed failed");
+    EXPECT_EQ(test::errorArguments(errors[4]), "event \"S\": stack failed");
 }
 
 TEST_F(EventDispatcherTest, RaisingDuringAPassWaitsForTheNextFrame) {

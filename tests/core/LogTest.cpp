@@ -5,27 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/NativeCall.h"
 #include "support/ErrorText.h"
+#include "support/FakeNativeApp.h"
 
 namespace cm {
 namespace {
 
 const std::string kRule(40, '-');
 
-struct LogTest : ::testing::Test {
-    std::vector<std::string> errors;
-    std::vector<std::string> lines;
-
-    void SetUp() override {
-        setErrorWriter([&](std::string_view line) { errors.emplace_back(line); });
-        setPrintWriter([&](std::string_view line) { lines.emplace_back(line); });
-    }
+struct LogTest : test::BridgeTest {
     void TearDown() override {
-        setErrorWriter(nullptr);
-        setPrintWriter(nullptr);
         setErrorPause(nullptr);
-        NativeCall::reset();
+        BridgeTest::TearDown();
     }
     // The error text of the latest report.
     const std::string& lastText() const { return errors.at(errors.size() - 2); }
@@ -38,7 +29,7 @@ TEST_F(LogTest, ErrorIsATracebackAndItsArgumentsBetweenTwoRules) {
     EXPECT_EQ(errors[0], kRule);
     EXPECT_EQ(errors[2], kRule);
     EXPECT_EQ(errors[1].rfind("stack traceback:", 0), 0u);
-    EXPECT_EQ(testing::errorArguments(errors[1]), "boom");
+    EXPECT_EQ(test::errorArguments(errors[1]), "boom");
     EXPECT_EQ(lines, (std::vector<std::string>{"plain"}));
 }
 
@@ -62,47 +53,29 @@ TEST_F(LogTest, ArgumentsStandOnOneAddedLineEachAfterATab) {
             // The bare traceback ends with a frame, "<where> [<address>]".
             EXPECT_NE(text.substr(text.rfind('\n')).find(" [0x"), std::string::npos);
         } else {
-            EXPECT_EQ("\t" + testing::errorArguments(text), c.added);
+            EXPECT_EQ("\t" + test::errorArguments(text), c.added);
         }
     }
     logError(nullptr, "x", 1.5);
-    EXPECT_EQ(testing::errorArguments(lastText()), "nil\tx\t1.5");
+    EXPECT_EQ(test::errorArguments(lastText()), "nil\tx\t1.5");
 }
 
-// A native side that records the bridge calls.
-struct RecordingBridge : BridgeHost {
-    Platform where;
-    std::vector<std::pair<std::string, std::vector<Value>>> calls;
-    explicit RecordingBridge(Platform p) : where(p) {}
-    Platform platform() const override { return where; }
-    Value nativeCall(std::string_view name, const std::vector<Value>& args) override {
-        calls.emplace_back(std::string(name), args);
-        return {};
-    }
-    void registerEntry(std::string_view, NativeEntry) override {}
-    bool askYesNo(std::string_view, std::string_view) override { return false; }
-};
-
-TEST_F(LogTest, PhonesReportTheErrorThroughTheBridgeAndTheDesktopPausesOnlyWhenInstalled) {
+TEST_F(LogTest, PhonesReportThroughTheBridgeAndTheDesktopPausesOnlyWhenAPauseIsInstalled) {
     int pauses = 0;
+    logError("no pause installed");  // returns at once
     setErrorPause([&] { ++pauses; });
     logError("on the desktop");
     EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(app.callsNamed("reportError").empty());
 
-    RecordingBridge phone(Platform::Android);
-    NativeCall::install(&phone);
+    usePlatform(Platform::Android);
     logError("on a phone");
     EXPECT_EQ(pauses, 1);
-    ASSERT_EQ(phone.calls.size(), 1u);
-    EXPECT_EQ(phone.calls[0].first, "reportError");
-    ASSERT_EQ(phone.calls[0].second.size(), 2u);
-    EXPECT_EQ(phone.calls[0].second[0], Value(kScriptErrorKind));
-    EXPECT_EQ(phone.calls[0].second[1], Value(lastText()));
-
-    setErrorPause(nullptr);
-    NativeCall::reset();
-    logError("no pause installed");  // returns at once
-    EXPECT_EQ(errors.size(), 9u);
+    auto reports = app.callsNamed("reportError");
+    ASSERT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports[0].args.size(), 2u);
+    EXPECT_EQ(reports[0].args[0], Value(kScriptErrorKind));
+    EXPECT_EQ(reports[0].args[1], Value(lastText()));
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
     host.frame(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "down:X", "down:B", "update:0.100000", "scene"}));
     ASSERT_EQ(errors.size(), 6u);
-    EXPECT_EQ(testing::errorArguments(errors[1]), "key failed");
-    EXPECT_EQ(testing::errorArguments(errors[4]), "update failed");
+    EXPECT_EQ(test::errorArguments(errors[1]), "key failed");
+    EXPECT_EQ(test::errorArguments(errors[4]), "update failed");
     EXPECT_EQ(backend.renderedFrames(), 1);
 }
 

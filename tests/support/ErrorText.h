@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace cm::testing {
+namespace cm::test {
 
 // The arguments' line of an error text that has one, without its first tab.
 inline std::string errorArguments(const std::string& errorText) {
@@ -12,4 +12,4 @@ inline std::string errorArguments(const std::string& errorText) {
     return at == std::string::npos ? "" : errorText.substr(at + 2);
 }
 
-}  // namespace cm::testing
+}  // namespace cm::test
