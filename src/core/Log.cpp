@@ -82,6 +82,18 @@ std::string errorText(const std::vector<Value>& args) {
     return text;
 }
 
+bool protectedCall(const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        logError(e.what());
+    } catch (...) {
+        logError("unknown error");
+    }
+    return false;
+}
+
 void logErrorValues(const std::vector<Value>& args) {
     static const std::string rule(40, '-');
     // A failure while reporting must not report again.

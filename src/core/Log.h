@@ -41,6 +41,10 @@ std::string traceback();
 
 inline constexpr std::string_view kScriptErrorKind = "ScriptError";
 
+// A protected call with logError as its handler: a thrown error's message goes to logError and
+// the call answers false.
+bool protectedCall(const std::function<void()>& call);
+
 // Holds the program until a key is pressed in the console. Only an interactive desktop session
 // installs one; an empty function (the default) means no pause.
 void setErrorPause(std::function<void()> pause);

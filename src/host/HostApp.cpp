@@ -106,15 +106,7 @@ bool HostApp::captureScreen(const std::string& path) {
 
 bool HostApp::protectedEntry(const std::function<void()>& entry) {
     ObjectTable::CallbackScope scope(ObjectTable::shared());
-    try {
-        entry();
-        return true;
-    } catch (const std::exception& e) {
-        logError(e.what());
-    } catch (...) {
-        logError("unknown error");
-    }
-    return false;
+    return protectedCall(entry);
 }
 
 void HostApp::start() {
