@@ -1,5 +1,6 @@
 #include "core/Log.h"
 
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdio>
@@ -56,6 +57,28 @@ void print(std::string_view line) {
     }
 }
 
+namespace {
+
+// "file(_ZN2cm3fooEv+0x19) [0x...]" reads "file(cm::foo()+0x19) [0x...]".
+std::string readableFrame(const char* symbol) {
+    std::string frame = symbol;
+    auto open = frame.find('(');
+    auto plus = frame.find('+', open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) {
+        return frame;
+    }
+    const std::string mangled = frame.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    if (status == 0 && name) {
+        frame.replace(open + 1, mangled.size(), name);
+    }
+    std::free(name);
+    return frame;
+}
+
+}  // namespace
+
 std::string traceback() {
     void* frames[64];
     int count = backtrace(frames, 64);
@@ -64,7 +87,7 @@ std::string traceback() {
     // Frame 0 is this function.
     for (int i = 1; i < count; ++i) {
         text += "\n\t";
-        text += names ? names[i] : "?";
+        text += names ? readableFrame(names[i]) : "?";
     }
     std::free(names);
     return text;
