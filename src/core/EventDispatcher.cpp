@@ -44,16 +44,18 @@ EventDispatcher& EventDispatcher::instance() {
 
 void EventDispatcher::init(UpdateList& appUpdates) {
     m_appUpdates = &appUpdates;
+    m_appUpdatesAlive = appUpdates.lifeToken();
     if (!m_eventList.empty() || !m_statckEvent.empty()) {
         enterUpdateSet();
     }
 }
 
 void EventDispatcher::reset() {
-    if (m_appUpdates) {
-        m_appUpdates->remove(*this);
+    if (UpdateList* list = appUpdates()) {
+        list->remove(*this);
     }
     m_appUpdates = nullptr;
+    m_appUpdatesAlive.reset();
     m_events.clear();
     m_eventList.clear();
     m_statckEvent.clear();
@@ -62,8 +64,8 @@ void EventDispatcher::reset() {
 
 void EventDispatcher::enterUpdateSet() {
     // Before `init` events only wait; `init` enters the set for them.
-    if (m_appUpdates) {
-        m_appUpdates->add(*this);
+    if (UpdateList* list = appUpdates()) {
+        list->add(*this);
     }
 }
 
@@ -101,8 +103,8 @@ void EventDispatcher::removeAllListener(const Identity& listener) {
 }
 
 void EventDispatcher::update(float) {
-    if (m_appUpdates) {
-        m_appUpdates->remove(*this);
+    if (UpdateList* list = appUpdates()) {
+        list->remove(*this);
     }
     // What is raised from here on goes to fresh queues and the next pass.
     auto events = std::exchange(m_events, {});
@@ -110,12 +112,14 @@ void EventDispatcher::update(float) {
     auto stackEvents = std::exchange(m_statckEvent, {});
 
     // Every handler is protected, keyed ones too, so one failure loses no other event.
+    auto deliverProtected = [this](const std::string& key, const EventArgs& args) {
+        m_listeners.deliver(key, [&](const Handler& handler) { callProtected(handler, key, args); });
+    };
     for (const std::string& key : eventList) {
-        const EventArgs& args = events[key];
-        m_listeners.deliver(key, [&](const Handler& handler) { callProtected(handler, key, args); });
+        deliverProtected(key, events[key]);
     }
-    for (const auto& [key, args] : stackEvents) {
-        m_listeners.deliver(key, [&](const Handler& handler) { callProtected(handler, key, args); });
+    for (const auto& event : stackEvents) {
+        deliverProtected(event.first, event.second);
     }
 }
 

@@ -145,12 +145,15 @@ public:
 
 private:
     void enterUpdateSet();
+    // The bound update set while it lives.
+    UpdateList* appUpdates() const { return m_appUpdatesAlive.expired() ? nullptr : m_appUpdates; }
 
     std::map<std::string, EventArgs> m_events;
     std::vector<std::string> m_eventList;
     std::vector<std::pair<std::string, EventArgs>> m_statckEvent;
     ListenerTable<std::string, EventArgs> m_listeners;
     UpdateList* m_appUpdates = nullptr;
+    std::weak_ptr<const void> m_appUpdatesAlive;
 };
 
 }  // namespace cm

@@ -158,5 +158,15 @@ TEST_F(EventDispatcherTest, EventsQueuedBeforeInitWaitForIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"l:early:1"}));
 }
 
+TEST_F(EventDispatcherTest, AGoneUpdateSetIsNeverTouched) {
+    {
+        UpdateList shortLived;
+        bus.init(shortLived);
+    }
+    bus.addEvent("late");
+    bus.reset();
+    SUCCEED();
+}
+
 }  // namespace
 }  // namespace cm
