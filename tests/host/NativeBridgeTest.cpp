@@ -110,7 +110,6 @@ TEST_F(NativeBridgeTest, FloatingStateCallbackAlsoQueuesAnEvent) {
     EXPECT_EQ(received, (std::vector<std::string>{"3001:shown,2,nil,nil"}));
     frame.update(0.016f);
     EXPECT_EQ(received.back(), "update_floatingState:shown");
-    EventDispatcher::instance().reset();  // before `frame` goes
 }
 
 TEST_F(NativeBridgeTest, DesktopAnswersInsideTheCall) {
