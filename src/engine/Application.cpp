@@ -75,7 +75,7 @@ void Application::init() {
     }
     hostApp().setDisplayStats(g_setting().isShowFPS);
     hostApp().setAnimationInterval(1.0 / 60);
-    applyHostConfig();
+    applyHostConfigText(hostApp().configText());
     g_setting().setLanguage("zh");
 
     g_setting().updateValue(-1);
@@ -92,26 +92,6 @@ void Application::init() {
     }
     EventDispatcher::instance().init(m_updateList);
     m_timer->setTimer(0.5, [this] { runFirstScene(); });
-}
-
-void Application::applyHostConfig() {
-    // Read as data only. A text that does not read as a table changes nothing.
-    const std::string& text = hostApp().configText();
-    if (text.empty()) {
-        return;
-    }
-    Value config;
-    try {
-        config = parseJson(text);
-    } catch (const std::exception& e) {
-        logError(fmt::format("host configuration not read: {}", e.what()));
-        return;
-    }
-    if (!config.isTable()) {
-        logError(fmt::format("host configuration not read: a {}, not a table", config.typeName()));
-        return;
-    }
-    g_setting().applyHostConfig(config);
 }
 
 void Application::runFirstScene() {
@@ -272,6 +252,25 @@ const std::string& Application::getReloadType() const {
 
 int Application::getEnterCount() const {
     return hostApp().getEnterCount();
+}
+
+bool applyHostConfigText(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    Value config;
+    try {
+        config = parseJson(text);
+    } catch (const std::exception& e) {
+        logError(fmt::format("host configuration not read: {}", e.what()));
+        return false;
+    }
+    if (!config.isTable()) {
+        logError(fmt::format("host configuration not read: a {}, not a table", config.typeName()));
+        return false;
+    }
+    g_setting().applyHostConfig(config);
+    return true;
 }
 
 std::string screenshotFileName(const std::tm& t) {

@@ -122,12 +122,15 @@ private:
     };
 
     void takeScreenshot();
-    void applyHostConfig();
     void runFirstScene();
 
     std::vector<ListenerEntry> m_listenerList;
     ApplicationHooks m_hooks;
 };
+
+// Copies every key of the host's configuration text (a JSON object, read as data) into g_setting.
+// A text that is empty, does not read, or yields no table changes nothing; the last two are logged.
+bool applyHostConfigText(std::string_view text);
 
 // "2024-3-5 9-7-2.png" for 5 March 2024 at 09:07:02: no leading zeros.
 std::string screenshotFileName(const std::tm& localTime);
