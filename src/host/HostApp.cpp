@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/Log.h"
+#include "host/FileSystem.h"
 #include "host/ObjectTable.h"
 
 // The build passes the project's version; these are the fall-back.
@@ -23,13 +24,6 @@ namespace {
 
 // The native application as the object table keeps it.
 struct NativeApplication : HostObject {};
-
-std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
-    }
-    return path;
-}
 
 }  // namespace
 
@@ -51,7 +45,6 @@ void HostApp::reset() {
     m_scrollHandler = nullptr;
     m_configText.clear();
     m_version = Version{CM_VERSION_MAIN, CM_VERSION_SUB};
-    m_writablePath = defaultWritablePath();
     m_assetPath = "assets";
     m_interval = 1.0 / 60;
     m_displayStats = false;
@@ -71,7 +64,11 @@ Handle HostApp::nativeApplication() {
 }
 
 void HostApp::setWritablePath(std::string path) {
-    m_writablePath = withSlash(std::move(path));
+    FileSystem::instance().setWritablePath(std::move(path));
+}
+
+const std::string& HostApp::writablePath() const {
+    return FileSystem::instance().writablePath();
 }
 
 void HostApp::setAnimationInterval(double seconds) {
@@ -225,19 +222,6 @@ void HostApp::onScroll(float dx, float dy) {
     if (m_scrollHandler) {
         protectedEntry([&] { m_scrollHandler(dx, dy); });
     }
-}
-
-std::string defaultWritablePath() {
-    if (const char* dir = std::getenv("CM_WRITABLE_DIR"); dir && *dir) {
-        return withSlash(dir);
-    }
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-        return std::string(data) + "/carmerge/";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/carmerge/";
-    }
-    return "./";
 }
 
 }  // namespace cm::host

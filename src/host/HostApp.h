@@ -78,7 +78,7 @@ public:
     // The writable folder (saves, screenshots) and the read-only asset folder.
     // Kept with a trailing "/".
     void setWritablePath(std::string path);
-    const std::string& writablePath() const { return m_writablePath; }
+    const std::string& writablePath() const;
     void setAssetPath(std::string path) { m_assetPath = std::move(path); }
     const std::string& assetPath() const { return m_assetPath; }
 
@@ -141,7 +141,6 @@ private:
     Handle m_nativeApp;
     std::string m_configText;
     Version m_version;
-    std::string m_writablePath;
     std::string m_assetPath;
     double m_interval = 1.0 / 60;
     bool m_displayStats = false;
@@ -151,8 +150,5 @@ private:
     bool m_exitRequested = false;
     bool m_started = false;
 };
-
-// The default writable folder: $CM_WRITABLE_DIR, else the user's data folder for the game.
-std::string defaultWritablePath();
 
 }  // namespace cm::host
