@@ -55,6 +55,7 @@ double clamp(double v, double a, double b);
 // floor(x + 0.5000001): halves go up, so -2.5 gives -2.
 double round(double x);
 // x - floor(x / y) * y, except that positive multiples of y give y (fmod(6, 3) = 3).
+// It stands beside std::fmod instead of replacing the library's own.
 double fmod(double x, double y);
 // One step of at most d from `from` toward `to`.
 double lerpingconst(double from, double to, double d);

@@ -12,7 +12,8 @@
 namespace cm::stringx {
 
 // The non-empty pieces between delimiter characters: every character of the
-// delimiter separates and runs of them yield nothing. Any delimiter works.
+// delimiter separates and runs of them yield nothing. Any delimiter works, and
+// a text is never "nothing" here, so there is no nothing-in, nothing-out case.
 std::vector<std::string> split(std::string_view text, std::string_view delimiter = "|");
 
 // Split at each occurrence of the delimiter's first character, keeping empty
