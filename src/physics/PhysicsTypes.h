@@ -1,26 +1,14 @@
 #pragma once
 // Plain values the physics layer exchanges with its callers. Lengths are in
 // pixels (the world's pixelPerMeter converts them), angles in degrees.
-// Vec stands in for the core vector until that type lands; it has the same
-// two-float layout, so switching is an alias change.
 
-#include <memory>
-#include <optional>
+#include "core/AABB.h"
+#include "core/Vec.h"
 
 namespace cm::physics {
 
-struct Vec {
-    float x = 0;
-    float y = 0;
-    friend bool operator==(Vec, Vec) = default;
-};
-
-struct AABB {
-    float minX = 0;
-    float minY = 0;
-    float maxX = 0;
-    float maxY = 0;
-};
+using cm::AABB;
+using cm::Vec;
 
 struct Filter {
     int categoryBits = 0;

@@ -124,7 +124,7 @@ AABB Shape::getAABB(int childIndex) const {
     b2AABB box;
     shape.ComputeAABB(&box, f.GetBody()->GetTransform(), childIndex);
     float s = ppm();
-    return {box.lowerBound.x * s, box.lowerBound.y * s, box.upperBound.x * s, box.upperBound.y * s};
+    return AABB(box.lowerBound.x * s, box.lowerBound.y * s, box.upperBound.x * s, box.upperBound.y * s);
 }
 
 void Shape::setIsGround(bool isGround) {
