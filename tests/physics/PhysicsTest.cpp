@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,7 +68,22 @@ TEST_F(WorldTest, StepIsCappedAtSixtyMilliseconds) {
 
 TEST_F(WorldTest, ContactRecordsNameKnownShapesAndAreClearedAfterEachCallback) {
     auto box = dynamicBox(0, 15);
+    Vec fromBox, fromGround;
+    std::optional<Vec> point;
+    bool touching = false;
+    world->duringBegin = [&](Contact& c) {
+        fromBox = c.getNormal(*box);
+        fromGround = c.getNormal(*groundBody);
+        point = c.getPoint();
+        touching = c.isTouching();
+    };
     steps(30);
+    // Seen from a body, the normal points towards the other party.
+    EXPECT_NEAR(fromBox.y, -1, 1e-4);
+    EXPECT_NEAR(fromGround.y, 1, 1e-4);
+    ASSERT_TRUE(point.has_value());
+    EXPECT_NEAR(point->y, 0, 1);
+    EXPECT_TRUE(touching);
     ASSERT_EQ(world->begins.size(), 1u);
     Shape* boxShape = box->shapes().begin()->second.get();
     const auto& seen = world->begins[0];
