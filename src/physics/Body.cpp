@@ -285,8 +285,12 @@ float Body::getMass() const {
 }
 
 void Body::setLinearDamping(float damping) {
+    b2Body& b = live("setLinearDamping");
     geometry::checkFinite("Body::setLinearDamping", {damping});
-    live("setLinearDamping").SetLinearDamping(std::max(damping, 0.0f));
+    if (damping < 0) {
+        throw PhysicsError(fmt::format("Body::setLinearDamping: damping {} is below 0", damping));
+    }
+    b.SetLinearDamping(damping);
 }
 
 void Body::updateBullet() {
