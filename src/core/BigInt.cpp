@@ -557,11 +557,12 @@ BigInt operator*(const BigInt& a, const BigInt& b) {
 }
 
 BigInt BigInt::mulFactor(double f) const {
-    const BigInt thousandths(f * 1000.0);
-    if (thousandths.m_size == kMaxLimbs && std::fabs(f) >= 1e170) {
-        // The thousandfold left the capacity; a factor this large has no fraction.
+    const double scaled = f * 1000.0;
+    if (std::fabs(scaled) >= 1e180) {
+        // The thousandfold is beyond the capacity; a factor this large has no fraction.
         return *this * BigInt(f);
     }
+    const BigInt thousandths(scaled);
     return BigIntOps::bigint_mul(*this, thousandths, m_sign * thousandths.m_sign, 1);
 }
 
@@ -617,19 +618,30 @@ std::ostream& operator<<(std::ostream& out, const BigInt& value) {
     return out << value.toString();
 }
 
-std::string BigInt::getNumberStr() const {
-    char buffer[8];
-    const int top = m_data[static_cast<size_t>(m_size - 1)];
-    char* out = writePlain(buffer, top);
-    if (m_size > 1 && top <= 99) {
-        const int next = m_data[static_cast<size_t>(m_size - 2)];
+namespace {
+
+// The number part of the unit text: three significant digits, cut.
+char* writeNumberPart(char* out, const BigInt& v) {
+    const int top = v.data()[static_cast<size_t>(v.size() - 1)];
+    out = writePlain(out, top);
+    if (v.size() > 1 && top <= 99) {
+        const int next = v.data()[static_cast<size_t>(v.size() - 2)];
         *out++ = '.';
         *out++ = static_cast<char>('0' + next / 100);
         if (top <= 9) {
             *out++ = static_cast<char>('0' + next / 10 % 10);
         }
     }
-    return std::string(buffer, out);
+    return out;
+}
+
+}  // namespace
+
+// Short texts are written straight into the string's own buffer.
+std::string BigInt::getNumberStr() const {
+    std::string text(7, '\0');
+    text.resize(static_cast<size_t>(writeNumberPart(text.data(), *this) - text.data()));
+    return text;
 }
 
 std::string BigInt::getUnitName() const {
@@ -637,8 +649,12 @@ std::string BigInt::getUnitName() const {
 }
 
 std::string BigInt::toUnit() const {
-    std::string text = getNumberStr();
-    text += UnitList[static_cast<size_t>(m_size - 1)];
+    std::string text(7, '\0');
+    char* out = writeNumberPart(text.data(), *this);
+    for (const char c : UnitList[static_cast<size_t>(m_size - 1)]) {
+        *out++ = c;
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
     return text;
 }
 
