@@ -362,46 +362,38 @@ struct BigIntOps {
         return fromLimbs(limbs, 2 * (m - n + 1), sign, 0);
     }
 
-    // The number spelled by w followed by f, with zeros appended up to `scale`
-    // digits after w (f is already cut to `scale`).
-    static BigInt fromDigits(std::string_view w, std::string_view f, size_t scale, bool negative) {
-        const size_t total = w.size() + scale;
-        auto digitAt = [&](size_t k) -> int {
-            if (k < w.size()) {
-                return w[k] - '0';
-            }
-            k -= w.size();
-            return k < f.size() ? f[k] - '0' : 0;
-        };
-        size_t first = 0;
-        while (first < w.size() + f.size() && digitAt(first) == 0) {
-            ++first;
+    // r = the number spelled by w followed by f, with zeros appended up to
+    // `scale` digits after w (f is already cut to `scale`). Every limb of r is
+    // written, so r may start uninitialised.
+    static void assignDigits(BigInt& r, std::string_view w, std::string_view f, size_t scale, bool negative) {
+        const size_t pad = scale - f.size();
+        w.remove_prefix(std::min(w.find_first_not_of('0'), w.size()));
+        if (w.empty()) {
+            f.remove_prefix(std::min(f.find_first_not_of('0'), f.size()));
         }
-        if (first == w.size() + f.size()) {
-            return BigInt();
-        }
-        const size_t digits = total - first;
-        const int sign = negative ? -1 : 1;
+        const size_t digits = w.empty() && f.empty() ? 0 : w.size() + f.size() + pad;
         if (digits > static_cast<size_t>(kMax) * 3) {
-            return saturated(sign);
+            r.m_data.fill(kBase - 1);
+            r.m_size = kMax;
+            r.m_sign = negative ? -1 : 1;
+            return;
         }
-        BigInt r;
+        char text[kMax * 3];
+        char* end = std::copy(w.begin(), w.end(), text);
+        end = std::copy(f.begin(), f.end(), end);
+        std::fill(end, end + (digits == 0 ? 0 : pad), '0');
         const int n = static_cast<int>((digits + 2) / 3);
         for (int i = 0; i < n; ++i) {
+            const size_t stop = digits - 3 * static_cast<size_t>(i);
             int limb = 0;
-            for (int d = 2; d >= 0; --d) {
-                const size_t back = static_cast<size_t>(i) * 3 + static_cast<size_t>(d);
-                if (back < digits) {
-                    limb = limb * 10 + digitAt(total - 1 - back);
-                } else {
-                    limb *= 10;
-                }
+            for (size_t k = stop >= 3 ? stop - 3 : 0; k < stop; ++k) {
+                limb = limb * 10 + (text[k] - '0');
             }
             r.m_data[static_cast<size_t>(i)] = static_cast<Limb>(limb);
         }
-        r.m_size = static_cast<int16_t>(n);
-        r.m_sign = static_cast<int16_t>(sign);
-        return r;
+        std::fill(r.m_data.begin() + n, r.m_data.end(), Limb{0});
+        r.m_size = static_cast<int16_t>(std::max(n, 1));
+        r.m_sign = negative && n > 0 ? -1 : 1;
     }
 };
 
@@ -503,14 +495,14 @@ BigInt::BigInt(const char* text) : m_data{} {
     }
 }
 
-BigInt::BigInt(std::string_view text) : m_data{} {
+BigInt::BigInt(std::string_view text) {
     const auto letter = std::find_if(text.begin(), text.end(), isLetter);
     if (letter == text.end()) {
         const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
         if (start == text.size() || runEnd(text, start, isDigit) != text.size()) {
             badText("not a decimal number", text);
         }
-        *this = BigIntOps::fromDigits(text.substr(start), {}, 0, start == 1);
+        BigIntOps::assignDigits(*this, text.substr(start), {}, 0, start == 1);
         return;
     }
     const size_t unitStart = static_cast<size_t>(letter - text.begin());
@@ -529,9 +521,8 @@ BigInt::BigInt(std::string_view text) : m_data{} {
     const size_t scale = static_cast<size_t>(index) * 3;
     // Any run of "-" right before the digits makes the value negative.
     const bool negative = wholeStart > 0 && text[wholeStart - 1] == '-';
-    *this =
-        BigIntOps::fromDigits(text.substr(wholeStart, wholeEnd - wholeStart),
-                              text.substr(fracStart, std::min(fracEnd - fracStart, scale)), scale, negative);
+    BigIntOps::assignDigits(*this, text.substr(wholeStart, wholeEnd - wholeStart),
+                            text.substr(fracStart, std::min(fracEnd - fracStart, scale)), scale, negative);
 }
 
 // ---- arithmetic and comparison ----
