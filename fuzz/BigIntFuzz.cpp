@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the BigInt text constructor and checks the record's
 // invariants, the decimal text round trip and the unit text. Input with a line
-// break is also read as two values whose sum, product and quotient are checked.
+// break is also read as two values whose sum, products and quotient are checked.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +51,14 @@ void checkPair(const cm::BigInt& a, const cm::BigInt& b) {
     checkRecord(product);
     if (!b.isZero() && !saturated(product)) {
         check(product / b == a, "(a * b) / b == a");
+    }
+    // A plain factor k + 0.5 keeps its half: a * (k + 0.5) == a * (2k + 1) / 2.
+    const int k = b.data()[0];
+    const cm::BigInt scaled = a * (k + 0.5);
+    checkRecord(scaled);
+    const cm::BigInt odd = a * cm::BigInt(2 * k + 1);
+    if (!saturated(odd)) {
+        check(scaled == odd / cm::BigInt::TWO, "a * (k + 0.5) == a * (2k + 1) / 2");
     }
     if (!b.isZero()) {
         const cm::BigInt q = a / b;

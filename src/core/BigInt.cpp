@@ -549,7 +549,29 @@ BigInt operator*(const BigInt& a, const BigInt& b) {
 
 BigInt BigInt::mulFactor(double f) const {
     const double scaled = f * 1000.0;
-    if (std::fabs(scaled) >= 1e180) {
+    const double whole = std::fabs(scaled);
+    if (whole < 4294967296.0) {
+        // The usual factor: a whole number of thousandths below 2^32, times
+        // this value one base-10^6 digit at a time, then the lowest limb dropped.
+        const uint64_t thousandths = static_cast<uint64_t>(whole);
+        if (thousandths == 0 || isZero()) {
+            return BigInt();
+        }
+        int64_t digits[kPairs];
+        const int pairs = packPairs(m_data.data(), m_size, digits);
+        Limb wide[kWide];
+        uint64_t carry = 0;
+        int count = 0;
+        for (int k = 0; k < pairs || carry != 0; ++k) {
+            const uint64_t t = (k < pairs ? static_cast<uint64_t>(digits[k]) * thousandths : 0) + carry;
+            const uint64_t low = t % kPairBase;
+            carry = t / kPairBase;
+            wide[count++] = static_cast<Limb>(low % kBase);
+            wide[count++] = static_cast<Limb>(low / kBase);
+        }
+        return BigIntOps::fromLimbs(wide, count, scaled < 0 ? -m_sign : m_sign, 1);
+    }
+    if (whole >= 1e180) {
         // The thousandfold is beyond the capacity; a factor this large has no fraction.
         return *this * BigInt(f);
     }

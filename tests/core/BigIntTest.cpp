@@ -279,6 +279,9 @@ TEST(BigInt, PlainFactorKeepsThreeDecimals) {
         {-3, 0.0009, "0"},
         {0, 1.5, "0"},
         {100, std::nan(""), "0"},
+        {999999999999, 4294967.2, "4294967199995705032"},
+        {123, 1e7, "1230000000"},
+        {-987654321987654321, -3.3, "3259259262559259259"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " * " + std::to_string(c.f));
