@@ -1,6 +1,7 @@
 #pragma once
 // Signed decimal big integer in a fixed-size record: 60 limbs of base 1000,
-// least significant first, a limb count and a sign. No operation allocates.
+// least significant first, a limb count and a sign. The limbs live in the
+// record itself: a copy is one record copy and no arithmetic allocates.
 //
 // Zero is one limb 0 with sign +1 (there is no negative zero); limbs above the
 // count are 0. Results that would need more than 60 limbs saturate at the
