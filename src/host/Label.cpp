@@ -14,17 +14,10 @@ namespace cm::host {
 
 namespace {
 
-int textWidth(TTF_Font* font, const std::string& s) {
-    int w = 0, h = 0;
-    if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) {
-        return 0;
-    }
-    return w;
-}
-
 // Lines of the text: at line breaks, and where a line grows past the width, after its last space or
 // else before the character that does not fit.
-std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, float width) {
+std::vector<std::string> breakLines(FontCache& fonts, const std::string& font, int size,
+                                    const std::string& text, float width) {
     std::vector<std::string> lines;
     size_t begin = 0;
     while (true) {
@@ -37,7 +30,7 @@ std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, flo
             size_t next = pos;
             const char32_t cp = nextCodePoint(para, next);
             if (pos > start &&
-                static_cast<float>(textWidth(font, para.substr(start, next - start))) > width) {
+                static_cast<float>(fonts.textWidth(font, size, para.substr(start, next - start))) > width) {
                 if (lastSpace != std::string::npos) {
                     lines.push_back(para.substr(start, lastSpace - start));
                     start = lastSpace + 1;
@@ -212,15 +205,17 @@ void Label::refreshContent() {
     }
     const float wrap = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
     const std::vector<std::string> lines =
-        m_text.empty() ? std::vector<std::string>{} : breakLines(font, m_text, wrap);
-    const int lineH = m_lineHeight > 0 ? static_cast<int>(std::lround(m_lineHeight)) : TTF_FontLineSkip(font);
+        m_text.empty() ? std::vector<std::string>{} : breakLines(g.fonts(), m_font, m_size, m_text, wrap);
+    const int lineH =
+        m_lineHeight > 0 ? static_cast<int>(std::lround(m_lineHeight)) : g.fonts().lineSkip(m_font, m_size);
+    const int ascent = g.fonts().ascent(m_font, m_size);
     const int edge = std::max(m_outline.on ? m_outline.size : 0, m_glow.on ? m_glow.size : 0);
     const int shadowX = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.x))) : 0;
     const int shadowY = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.y))) : 0;
     std::vector<int> widths;
     int textW = 0;
     for (const auto& line : lines) {
-        widths.push_back(textWidth(font, line));
+        widths.push_back(g.fonts().textWidth(m_font, m_size, line));
         textW = std::max(textW, widths.back());
     }
     const int textH = static_cast<int>(lines.size()) * lineH;
@@ -250,34 +245,40 @@ void Label::refreshContent() {
     }
     Canvas canvas(boxW, boxH);
     const SDL_Color white{255, 255, 255, 255};
-    auto layer = [&](TTF_Font* f, int dx, int dy, Color4B color) {
+    // One pass over every line in one colour, with the fonts at the given outline width; runs of a
+    // fallback font sit on the line's common baseline.
+    auto layer = [&](int outline, int dx, int dy, Color4B color) {
         for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].empty()) {
-                continue;
-            }
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), white)) {
-                canvas.blend(s, xs[i] + dx, blockTop + static_cast<int>(i) * lineH + dy, color);
-                SDL_FreeSurface(s);
+            int pen = xs[i];
+            for (const FontCache::Run& run : g.fonts().runs(m_font, m_size, lines[i])) {
+                TTF_Font* plain = g.fonts().font(run.font, m_size);
+                TTF_Font* drawn = g.fonts().font(run.font, m_size, outline);
+                int advance = 0, h = 0;
+                if (!plain || !drawn || TTF_SizeUTF8(plain, run.text.c_str(), &advance, &h) != 0) {
+                    continue;
+                }
+                const int top = blockTop + static_cast<int>(i) * lineH + ascent - TTF_FontAscent(plain);
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(drawn, run.text.c_str(), white)) {
+                    canvas.blend(s, pen + dx, top + dy, color);
+                    SDL_FreeSurface(s);
+                }
+                pen += advance;
             }
         }
     };
     if (m_shadow.on) {
-        layer(font, static_cast<int>(std::lround(m_shadow.offset.x)),
+        layer(0, static_cast<int>(std::lround(m_shadow.offset.x)),
               -static_cast<int>(std::lround(m_shadow.offset.y)), m_shadow.color);
     }
     if (m_glow.on) {
-        if (TTF_Font* soft = g.fonts().font(m_font, m_size, m_glow.size)) {
-            layer(soft, -m_glow.size, -m_glow.size,
-                  Color4B{m_glow.color.r, m_glow.color.g, m_glow.color.b,
-                          static_cast<uint8_t>(m_glow.color.a / 2)});
-        }
+        layer(m_glow.size, -m_glow.size, -m_glow.size,
+              Color4B{m_glow.color.r, m_glow.color.g, m_glow.color.b,
+                      static_cast<uint8_t>(m_glow.color.a / 2)});
     }
     if (m_outline.on) {
-        if (TTF_Font* thick = g.fonts().font(m_font, m_size, m_outline.size)) {
-            layer(thick, -m_outline.size, -m_outline.size, m_outline.color);
-        }
+        layer(m_outline.size, -m_outline.size, -m_outline.size, m_outline.color);
     }
-    layer(font, 0, 0, m_textColor);
+    layer(0, 0, 0, m_textColor);
     m_texture = std::make_shared<Texture>(boxW, boxH, std::move(canvas.px), std::string{}, true);
     const size_t last = lines.size() - 1;
     m_next = {static_cast<float>(xs[last] + widths[last]),
