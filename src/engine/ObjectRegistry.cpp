@@ -47,7 +47,7 @@ NodeClassMap& cppNodeClassList() {
     return classes;
 }
 
-Ref<Wrapper> registerObject(host::Handle handle, Ref<Wrapper> record, const NodeClass* nodeClass) {
+Ref<Wrapper> registerObject(host::Handle handle, const NodeClass* nodeClass, Ref<Wrapper> record) {
     if (!record) {
         record = std::make_shared<Wrapper>();
     }
@@ -81,7 +81,7 @@ Ref<Wrapper> castNode(host::Handle handle, bool isAutoChild) {
     if (isAutoChild && autoChildResolver()) {
         nodeClass = &autoChildResolver()(handle, *nodeClass);
     }
-    return registerObject(handle, nodeClass->makeWrapper(), nodeClass);
+    return registerObject(handle, nodeClass, nodeClass->makeWrapper());
 }
 
 Ref<Wrapper> castTempNode(host::Handle handle) {

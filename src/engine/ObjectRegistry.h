@@ -48,13 +48,14 @@ using NodeClassMap = std::unordered_map<host::TypeId, const NodeClass*>;
 ObjectRegistryMap& objectRegistry();
 NodeClassMap& cppNodeClassList();
 
-// Makes the record (a new plain wrapper when none is given) the wrapper of the handle; an earlier
-// wrapper of the handle leaves the registry but keeps its handle. Tells the host (initScriptID).
-Ref<Wrapper> registerObject(host::Handle handle, Ref<Wrapper> record = nullptr,
-                            const NodeClass* nodeClass = nullptr);
+// Makes the record (a new plain wrapper when none is given) the wrapper of the handle and attaches
+// the class when one is given; an earlier wrapper of the handle leaves the registry but keeps its
+// handle. Tells the host (initScriptID).
+Ref<Wrapper> registerObject(host::Handle handle, const NodeClass* nodeClass = nullptr,
+                            Ref<Wrapper> record = nullptr);
 template <class T>
-Ref<T> registerObject(host::Handle handle, Ref<T> record, const NodeClass* nodeClass = nullptr) {
-    registerObject(handle, Ref<Wrapper>(record), nodeClass);
+Ref<T> registerObject(host::Handle handle, const NodeClass* nodeClass, Ref<T> record) {
+    registerObject(handle, nodeClass, Ref<Wrapper>(record));
     return record;
 }
 

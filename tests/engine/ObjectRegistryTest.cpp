@@ -103,7 +103,7 @@ TEST_F(ObjectRegistryTest, TempWrapperStaysOutsideTheRegistry) {
 TEST_F(ObjectRegistryTest, RegisteringAgainReplacesTheEntryAndTheOldWrapperKeepsItsHandle) {
     host::Handle h = makeHostNode();
     Ref<Wrapper> old = registerObject(h);
-    auto fresh = registerObject(h, std::make_shared<TestNode>(), &nodeClass);
+    auto fresh = registerObject(h, &nodeClass, std::make_shared<TestNode>());
     EXPECT_EQ(objectRegistry().at(h), fresh);
     EXPECT_EQ(old->handle(), h);
     EXPECT_EQ(fresh->nodeClass(), &nodeClass);

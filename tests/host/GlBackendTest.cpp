@@ -92,10 +92,14 @@ struct GlBackendTest : testing::HostFixture {
         Image image;
         EXPECT_TRUE(backend->saveScreenshot(shot()));
         auto loaded = cm::testing::loadPng(shot());
+        EXPECT_TRUE(loaded) << "cannot read " << shot() << ": " << SDL_GetError();
         return loaded ? *loaded : image;
     }
+    // One file per test process: ctest runs tests side by side.
     static std::string shot() {
-        return (std::filesystem::temp_directory_path() / "cm_host_shot.png").string();
+        return (std::filesystem::temp_directory_path() /
+                ("cm_host_shot_" + std::to_string(getpid()) + ".png"))
+            .string();
     }
 };
 
@@ -181,6 +185,8 @@ TEST_F(GlBackendTest, MissingPicturesDrawThePlaceholderAndLogTheirNames) {
 
     backend->render();
     const Image image = frame();
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
     EXPECT_TRUE(missing.showsPlaceholder());
     EXPECT_TRUE(unknown.showsPlaceholder());
     EXPECT_TRUE(bad.showsPlaceholder());
