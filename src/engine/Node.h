@@ -54,16 +54,15 @@ public:
 
     // ---- Creation
     // T::createNode(args...) makes the host node, the wrapper is registered under its handle with
-    // T's class, then T::init(args...) runs when T has one taking them.
+    // T's class, then T::init(args...) runs. A class that declares an init hides Node's, so arguments
+    // that do not fit it fail to compile rather than skip it.
     template <class T, class... Args>
     static Ref<T> createAs(Args&&... args) {
         static_assert(std::is_base_of_v<Node, T>);
         const host::Handle handle = T::createNode(args...);
         Ref<T> object = std::make_shared<T>();
         registerObject<T>(handle, &classOf<T>(), object);
-        if constexpr (requires { object->init(std::forward<Args>(args)...); }) {
-            object->init(std::forward<Args>(args)...);
-        }
+        object->init(std::forward<Args>(args)...);
         return object;
     }
     static Ref<Node> create() { return createAs<Node>(); }
@@ -83,6 +82,9 @@ public:
     Ref<Node> self() { return weak_from_this().lock(); }
 
     // ---- Hooks
+    // Set-up after registration, with the arguments of create. Node has none.
+    template <class... Args>
+    void init(Args&&...) {}
     // The node entered the running scene (on every entry).
     virtual void onEnter() {}
     // The node leaves the running scene, its handle still set: it leaves its update list and drops

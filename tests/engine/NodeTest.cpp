@@ -24,6 +24,7 @@ struct Probe : Node {
         return makeHostNode();
     }
     static host::Handle createNode() { return makeHostNode(); }
+    void init() {}
     void init(int value, const std::string& text) { initText = text + std::to_string(value); }
 
     void onEnter() override {
@@ -80,6 +81,7 @@ TEST_F(NodeTest, HostMadeChildrenAreWrappedOnceAsNodes) {
     host::Node& b = graph().create<host::Node>();
     parent->native()->addChild(a, 0, "a");
     parent->native()->addChild(b, -1, "b");
+    b.setTag(9);
 
     std::vector<Ref<Node>> children = parent->getChildren();
     ASSERT_EQ(children.size(), 2u);
@@ -89,6 +91,8 @@ TEST_F(NodeTest, HostMadeChildrenAreWrappedOnceAsNodes) {
     EXPECT_EQ(children[0]->getParent(), parent);
     EXPECT_EQ(parent->getChildrenNames().at("a"), children[1]);
     EXPECT_EQ(parent->getChildrenCount(), 2);
+    EXPECT_EQ(parent->getChildByTag(9), children[0]);
+    EXPECT_EQ(parent->getChildByTag(8), nullptr);
     EXPECT_EQ(parent->child("b"), children[0]);
     EXPECT_THROW(parent->child("missing"), std::runtime_error);
     EXPECT_EQ(parent->getChildByName("missing"), nullptr);
