@@ -159,6 +159,15 @@ void Director::replaceScene(Node& scene) {
     }
 }
 
+void Director::releaseScenes() {
+    if (!m_graph) {
+        return;
+    }
+    m_graph->popScene();
+    m_graph->beginFrame();
+    m_graph->endFrame();
+}
+
 bool Director::hasRunningScene() {
     return sceneGraph().hasRunningScene();
 }
@@ -226,6 +235,11 @@ void loadDirectorModule() {
             view->initVisible();
         }
     };
+}
+
+void unloadDirectorModule() {
+    Director::getInstance().releaseScenes();
+    hostApp().setSceneStepper(nullptr);
 }
 
 }  // namespace cm

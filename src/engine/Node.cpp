@@ -65,8 +65,8 @@ host::Handle handleOf(const host::Node* n) {
 
 // ---- Creation
 
-host::Handle Node::makeHostNode() {
-    return Director::getInstance().sceneGraph().create<host::Node>().handle();
+host::SceneGraph& Node::hostGraph() {
+    return Director::getInstance().sceneGraph();
 }
 
 Ref<Node> Node::clone() const {
@@ -74,7 +74,7 @@ Ref<Node> Node::clone() const {
     if (!from) {
         return nullptr;
     }
-    host::SceneGraph& graph = Director::getInstance().sceneGraph();
+    host::SceneGraph& graph = hostGraph();
     const std::string& kind = objects().typeName(handle());
     host::Node* copy = nullptr;
     if (kind == host::Node::kTypeName) {

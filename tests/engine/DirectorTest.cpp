@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/NodeFixture.h"
 #include "engine/Visible.h"
 #include "host/HostApp.h"
@@ -158,6 +159,21 @@ TEST_F(DirectorTest, AnAttachedGraphRoutesItsHooksToTheWrappers) {
     EXPECT_EQ(scene->entries, 1);
     EXPECT_EQ(&scene->native()->graph(), &own);
     Director::destroyInstance();
+}
+
+TEST_F(DirectorTest, ReleasingTheScenesLetsTheTreesGoBeforeTheTableEmpties) {
+    Ref<Node> child = Node::create();  // made first: a lower slot than its parent
+    Ref<Node> scene = runScene();
+    scene->addChild(*child);
+    Ref<Node> stray = Node::create();
+    loadDirectorModule();
+    unloadDirectorModule();
+    EXPECT_FALSE(scene->alive());
+    EXPECT_FALSE(child->alive());
+    EXPECT_FALSE(stray->alive());
+    EXPECT_FALSE(Director::getInstance().hasRunningScene());
+    table.clear();
+    Application::destroyInstance();
 }
 
 }  // namespace
