@@ -230,11 +230,13 @@ host::TextureCache& Director::getTextureCache() {
 
 void loadDirectorModule() {
     hostApp().setSceneStepper([](float delta) { Director::getInstance().stepScene(delta); });
-    Application::getInstance().hooks().initVisible = [] {
+    ApplicationHooks& hooks = Application::getInstance().hooks();
+    hooks.initVisible = [] {
         if (std::optional<GLView> view = Director::getInstance().getOpenGLView()) {
             view->initVisible();
         }
     };
+    hooks.captureScreen = [](const std::string& path) { Director::getInstance().captureScreen(path); };
 }
 
 void unloadDirectorModule() {

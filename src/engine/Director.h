@@ -120,7 +120,8 @@ private:
 };
 
 // The director's part of the engine layer's load: the host steps the director's scene graph each
-// frame, and start-up builds the visible area from the director's view.
+// frame, start-up builds the visible area from the director's view, and screenshots go through the
+// director.
 void loadDirectorModule();
 // Before the object table is emptied: the running and waiting scenes and the new nodes that nothing
 // took are let go, so the trees come down parent first while they are whole.

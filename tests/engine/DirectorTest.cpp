@@ -161,6 +161,20 @@ TEST_F(DirectorTest, AnAttachedGraphRoutesItsHooksToTheWrappers) {
     Director::destroyInstance();
 }
 
+TEST_F(DirectorTest, StartUpBuildsTheVisibleAreaFromTheDirectorsView) {
+    GLView wide = GLView::createWithRect("wide", 0, 0, 1440, 1920);
+    wide.setDesignResolutionSize(540, 960, "FixedHeight");
+    Director::getInstance().setOpenGLView(wide);
+    loadDirectorModule();
+    Application::getInstance().hooks().initVisible();
+    EXPECT_DOUBLE_EQ(visible().width, 720);
+    EXPECT_NEAR(visible().fitMid, 1.1433, 1e-4);
+    EXPECT_EQ(visible().right, Vec(720, 480));
+    initVisible({0, 0, 540, 960, 540, 960, 1, 1, 540, 960, 540, 960});
+    unloadDirectorModule();
+    Application::destroyInstance();
+}
+
 TEST_F(DirectorTest, ReleasingTheScenesLetsTheTreesGoBeforeTheTableEmpties) {
     Ref<Node> child = Node::create();  // made first: a lower slot than its parent
     Ref<Node> scene = runScene();

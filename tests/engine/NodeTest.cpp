@@ -326,6 +326,38 @@ TEST_F(NodeTest, HostUpdatesReachTheWrapperOnlyWhileRunning) {
     EXPECT_EQ(p->updates, 1);
 }
 
+// Takes itself out of the tree from inside its own update, then goes on using itself.
+struct SelfRemover : Node {
+    void update(float) override {
+        removeFromParent();
+        setPosition(1, 1);
+        stillHere = !alive();
+    }
+    using Node::scheduleHostUpdate;
+    bool stillHere = false;
+};
+
+TEST_F(NodeTest, ANodeRemovingItselfInItsUpdateIsFreedAtTheFrameEnd) {
+    Ref<Node> scene = runScene();
+    std::weak_ptr<SelfRemover> weak;
+    host::Handle h;
+    {
+        Ref<SelfRemover> n = Node::createAs<SelfRemover>();
+        scene->addChild(*n);
+        n->scheduleHostUpdate();
+        weak = n;
+        h = n->handle();
+    }
+    endFrame();  // now the parent and the registry are its only holders
+    graph().update(0.1f);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_TRUE(weak.lock()->stillHere);
+    EXPECT_TRUE(table.isDestroyPending(h));
+    endFrame();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(table.contains(h));
+}
+
 TEST_F(NodeTest, FitScreenSizesASceneRootAndScalesAnyOtherNode) {
     initVisible({0, 0, 443.08, 960, 1080, 2340, 2.4375, 2.4375, 540, 960, 443.08, 960});
     Ref<Node> root = Node::create();
