@@ -104,8 +104,8 @@ public:
     void removeFromParent(bool isCleanUp = true);
     // The children's wrappers keep their handles until their garbage notices.
     void removeAllChildren();
-    // Moves the node under another parent (z 0, name kept) without losing the wrapper, its update
-    // list or its retained actions.
+    // Moves the node under another parent (z 0, name kept) without losing the wrapper. Nodes of the
+    // subtree that are running again after the move keep their update lists and retained actions.
     void switchParent(Node& parent);
     Ref<Node> getParent() const;
     Ref<Node> getChildByName(std::string_view name, bool isAutoChild = false) const;

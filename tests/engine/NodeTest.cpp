@@ -225,35 +225,57 @@ TEST_F(NodeTest, RemoveAllChildrenLeavesTheChildrenTheirHandlesUntilTheirNotices
     EXPECT_FALSE(a->alive());
 }
 
-TEST_F(NodeTest, SwitchParentKeepsTheWrapperItsUpdateListAndItsRetainedActions) {
+struct SwitchParentTest : NodeTest {
     Ref<Node> scene = runScene();
     Ref<Node> from = Node::create();
     Ref<Node> to = Node::create();
-    scene->addChild(*from);
-    scene->addChild(*to);
-    Ref<Probe> p = probe("p");
-    from->addChild(*p, 3, "kept");
+    Ref<Node> offStage = Node::create();
+    Ref<Probe> mover = probe("mover");
+    Ref<Probe> inner = probe("inner");
     UpdateList list;
-    ASSERT_TRUE(p->scheduleUpdate(&list));
-    const host::Handle action = table.make<host::HostObject>("Action");
-    p->_actions.push_back(action);
-    const host::Handle h = p->handle();
 
-    p->switchParent(*to);
-    EXPECT_EQ(p->handle(), h);
-    EXPECT_EQ(p->getParent(), to);
-    EXPECT_EQ(p->getName(), "kept");
-    EXPECT_EQ(p->native()->localZOrder(), 0);
-    EXPECT_EQ(p->scheduledList(), &list);
-    EXPECT_TRUE(list.contains(*p));
-    EXPECT_EQ(p->_actions, std::vector<host::Handle>{action});
-    EXPECT_TRUE(table.contains(action));
+    SwitchParentTest() {
+        scene->addChild(*from);
+        scene->addChild(*to);
+        from->addChild(*mover, 3, "kept");
+        mover->addChild(*inner);
+        for (Probe* p : {mover.get(), inner.get()}) {
+            p->scheduleUpdate(&list);
+            p->_actions.push_back(table.make<host::HostObject>("Action"));
+        }
+    }
+    bool keepsListAndAction(const Probe& p) const {
+        return p.scheduledList() == &list && list.contains(p) && p._actions.size() == 1 &&
+               table.retainCount(p._actions[0]) == 1;
+    }
+};
+
+TEST_F(SwitchParentTest, AMoveOnStageKeepsWrapperListsAndRetainedActionsOfTheSubtree) {
+    const host::Handle h = mover->handle();
+    mover->switchParent(*to);
+    EXPECT_EQ(mover->handle(), h);
+    EXPECT_EQ(mover->getParent(), to);
+    EXPECT_EQ(mover->getName(), "kept");
+    EXPECT_EQ(mover->native()->localZOrder(), 0);
+    EXPECT_TRUE(keepsListAndAction(*mover));
+    EXPECT_TRUE(keepsListAndAction(*inner));
     endFrame();
-    EXPECT_TRUE(p->alive());
+    EXPECT_TRUE(mover->alive());
 
-    p->switchParent(*p);
+    mover->switchParent(*inner);
     EXPECT_TRUE(loggedErrorContaining("cannot move under itself"));
-    EXPECT_EQ(p->getParent(), to);
+    EXPECT_EQ(mover->getParent(), to);
+}
+
+TEST_F(SwitchParentTest, AMoveOffStageDropsThemAsALeavingNodeDoes) {
+    mover->switchParent(*offStage);
+    EXPECT_TRUE(mover->alive());
+    EXPECT_FALSE(mover->isRunning());
+    for (const Probe* p : {mover.get(), inner.get()}) {
+        EXPECT_EQ(p->scheduledList(), nullptr);
+        EXPECT_TRUE(p->_actions.empty());
+    }
+    EXPECT_EQ(list.size(), 0u);
 }
 
 TEST_F(NodeTest, ScheduleUpdateKeepsOneEntryInOneListAtATime) {
