@@ -4,6 +4,7 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
 #include "engine/ObjectRegistry.h"
@@ -13,6 +14,7 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -28,6 +30,7 @@ void stopEngine() {
     // Services first: they leave the application's update set on the way out.
     Http::destroyInstance();
     GameSetting::destroyInstance();
+    Audio::destroyInstance();
     Application::destroyInstance();
     host::ObjectTable::shared().clear();
     resetObjectModel();

@@ -8,9 +8,12 @@
 
 #include "core/Setting.h"
 #include "engine/Application.h"
+#include "engine/EngineBase.h"
 #include "engine/GameSetting.h"
 #include "host/AudioRecorder.h"
 #include "host/FileSystem.h"
+#include "host/HostApp.h"
+#include "host/NullBackend.h"
 #include "host/RunTime.h"
 #include "support/FakeNativeApp.h"
 #include "support/TempDir.h"
@@ -379,6 +382,34 @@ TEST_F(AudioTest, EachPlatformsBackEndMapsNamesAsItsHostExpects) {
         // Only Android asks the host whether loading has finished.
         EXPECT_EQ(backend->isAllSoundLoadFinish(), c.platform != Platform::Android);
     }
+}
+
+TEST_F(AudioTest, StartUpStartsTheServiceAndAReloadStopsItsSounds) {
+    host::HostApp& hostApp = host::HostApp::instance();
+    host::NullBackend backend;
+    hostApp.reset();
+    hostApp.setWritablePath(dir.path());
+    hostApp.setBackend(&backend);
+    hostApp.setProgram({[this] { startup(engineStartupSteps(&bridge, {})); }, stopEngine});
+    host::setAudioDevice(&device);
+    hostApp.start();
+
+    Audio& a = Audio::getInstance();
+    EXPECT_TRUE(app().m_updateList.contains(a));
+    EXPECT_NE(dynamic_cast<OpenAudio*>(&a.backend()), nullptr);
+    a.playBackground("bgm.mp3");
+    a.playLoopEffect("engine.mp3");
+    device.clear();
+    app().reload();
+    hostApp.frame(0.05f);
+    hostApp.frame(0.05f);
+    EXPECT_EQ(ops(device.calls()), (std::vector<std::string>{"stopMusic", "stopEffect"}));
+    // The reload made the service afresh.
+    EXPECT_TRUE(Audio::getInstance().m_loopAudios.empty());
+
+    hostApp.shutdown();
+    hostApp.reset();
+    host::setAudioDevice(nullptr);
 }
 
 }  // namespace
