@@ -4,6 +4,7 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
@@ -17,6 +18,7 @@ void loadEngineBaseModule() {
     installObjectModel();
     loadDirectorModule();
     loadNodeModule();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -32,6 +34,7 @@ void stopEngine() {
     // Services first: they leave the application's update set on the way out.
     Http::destroyInstance();
     GameSetting::destroyInstance();
+    Audio::destroyInstance();
     Application::destroyInstance();
     unloadDirectorModule();
     host::ObjectTable::shared().clear();
