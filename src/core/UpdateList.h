@@ -46,7 +46,8 @@ public:
     virtual void update(float delta) = 0;
 };
 
-class UpdateList {
+// Has an identity so that holders (the event dispatcher) can tell when it is gone.
+class UpdateList : public Identity {
 public:
     // Entering a member twice keeps one entry.
     void add(Updatable& object) {

@@ -24,9 +24,10 @@ struct Probe : HostObject {
 };
 
 struct ObjectTableTest : ::testing::Test {
-    ObjectTable table;
+    // Before the table: its objects write here when it goes.
     std::vector<int> destroyed;
     std::vector<Handle> notices;
+    ObjectTable table;
 
     void SetUp() override {
         table.setGarbageNotice([this](Handle h) { notices.push_back(h); });
