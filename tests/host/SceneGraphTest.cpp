@@ -139,6 +139,9 @@ TEST_F(HostFixture, BoundingBoxesInParentAndWorldSpace) {
 
     expectNear(child.boundingBox(), {-25, -50, 50, 100});
     expectNear(child.worldBoundingBox(), {50, 0, 100, 200});
+    child.setScale(0.5f, 3);
+    expectNear(child.worldScale(), {1, 6});
+    child.setScale(1);
     // A zero scale collapses the box and cannot be inverted: points map back to themselves, no NaN.
     parent.setScale(0);
     expectNear(child.worldBoundingBox(), {100, 100, 0, 0});

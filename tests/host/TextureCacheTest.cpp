@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/Label.h"
+#include "host/Sprite.h"
 #include "host/SpriteFrameCache.h"
 #include "support/HostFixture.h"
 #include "support/ImageCompare.h"
@@ -72,6 +74,21 @@ TEST_F(TextureCacheTest, UnusedTexturesGoUnlessKept) {
     cache.releaseAllTextures();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(held->width(), 1);  // a holder keeps its texture
+}
+
+TEST_F(TextureCacheTest, TheGraphsResolverFindsTexturesAndFonts) {
+    writePng("Img/a.png", 2, 2, 255);
+    // As the file system's search paths would: a game folder first, then the build's assets.
+    graph.setAssetResolver([this](std::string_view name) {
+        const auto inRoot = root / name;
+        return std::filesystem::exists(inRoot) ? inRoot.string()
+                                               : (std::filesystem::path(CM_BUILD_ASSET_DIR) / name).string();
+    });
+    EXPECT_FALSE(graph.createSpriteWithFile("Img/a.png").showsPlaceholder());
+    Label& text = graph.create<Label>();
+    text.setString("金币 Gold");
+    EXPECT_FALSE(text.showsPlaceholder());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST(SpriteFrameCache, AtlasesDropTheirOwnFrames) {
