@@ -52,10 +52,19 @@ TEST_F(TextureCacheTest, LoadsOncePremultipliedAndRetriesWhatFailed) {
 TEST_F(TextureCacheTest, AFileThatIsNoImageIsALoggedErrorNotACrash) {
     std::ofstream(root / "Img/bad.png") << "not a png at all";
     std::ofstream(root / "Img/empty.png");
-    EXPECT_EQ(cache.addImage("Img/bad.png"), nullptr);
-    EXPECT_EQ(cache.addImage("Img/empty.png"), nullptr);
-    EXPECT_TRUE(loggedErrorContaining("Img/bad.png"));
-    EXPECT_TRUE(loggedErrorContaining("Img/empty.png"));
+    // A real PNG cut short after its header.
+    writePng("Img/whole.png", 64, 64, 255);
+    std::string bytes;
+    {
+        std::ifstream in(root / "Img/whole.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(root / "Img/cut.png", std::ios::binary) << bytes.substr(0, 40);
+    for (const char* name : {"Img/bad.png", "Img/empty.png", "Img/cut.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cache.addImage(name), nullptr);
+        EXPECT_TRUE(loggedErrorContaining(name));
+    }
     EXPECT_EQ(cache.size(), 0u);
 }
 
