@@ -337,6 +337,10 @@ void Node::enterTree() {
 }
 
 void Node::exitTree() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
     m_graph.notify(*this, NodeEvent::Exit);
     std::vector<Node*> held = retainedChildren();
     for (Node* child : held) {
@@ -346,6 +350,7 @@ void Node::exitTree() {
     }
     releaseAll(held);
     m_running = false;
+    m_exiting = false;
 }
 
 void Node::cleanupTree() {

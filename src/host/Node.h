@@ -196,6 +196,8 @@ private:
     uint32_t m_program = 0;
 
     bool m_running = false;
+    // Inside its own exit walk: a hook that removes the node again must not start another.
+    bool m_exiting = false;
     bool m_paused = false;
     bool m_updateScheduled = false;
     bool m_inScheduleList = false;

@@ -329,6 +329,26 @@ TEST_F(LifecycleTest, AHookThatRemovesNodesDefersTheirDestruction) {
     EXPECT_FALSE(table.contains(ha));
 }
 
+TEST_F(LifecycleTest, ANodeThatRemovesItselfInItsOwnExitLeavesOnce) {
+    Scene& s = scene("S");
+    Node& a = made("A");
+    a.addChild(made("B"));
+    s.addChild(a);
+    graph.runWithScene(s);
+    graph.setNodeEventHandler([&](Handle h, NodeEvent e) {
+        events.push_back((e == NodeEvent::Enter ? "enter " : "exit ") + graph.node(h)->name());
+        if (e == NodeEvent::Exit && h == a.handle()) {
+            a.removeFromParent();
+        }
+    });
+    events.clear();
+    a.removeFromParent();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit A", "exit B"}));
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_FALSE(a.isRunning());
+    EXPECT_EQ(s.childCount(), 0u);
+}
+
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheTreeStaysConsistent) {
     Scene& s = scene("S");
     Node& a = made("A");
