@@ -91,7 +91,6 @@ public:
         m_shakeList[m_shakeKey] = {x, y, 0, duration};
     }
     bool isShaking() const { return m_shaking; }
-    int shakeCount() const { return m_shakeCount; }
 
     bool selfStepped = false;
 
