@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
 #include "engine/ActionFixture.h"
+#include "support/HostFixture.h"
 
 namespace cm::test {
 namespace {
@@ -41,21 +41,10 @@ struct FakeTarget {
     void setFactor(double f) { factor = f; }
 };
 
-struct TweenTest : ::testing::Test {
-    std::vector<std::string> errors;
+// Error lines captured (the fixture's own table and graph go unused).
+struct TweenTest : host::testing::HostFixture {
     FakeTarget target;
-    TweenTest() {
-        setErrorWriter([this](std::string_view line) { errors.emplace_back(line); });
-    }
-    ~TweenTest() override { setErrorWriter(nullptr); }
-    bool logged(std::string_view text) const {
-        for (const auto& e : errors) {
-            if (e.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(std::string_view text) const { return loggedErrorContaining(text); }
 };
 
 TEST_F(TweenTest, FadeEndsOnTheStepThatReachesItsDurationAndThenHolds) {
