@@ -20,6 +20,8 @@
 #include "host/HostApp.h"
 #include "host/NativeBridge.h"
 #include "host/NullBackend.h"
+#include "physics/PhysicsError.h"
+#include "physics/PhysicsModule.h"
 
 namespace {
 
@@ -89,8 +91,11 @@ std::unique_ptr<cm::host::Backend> makeBackend(const Options&) {
     return std::make_unique<cm::host::NullBackend>();
 }
 
-// The physics layer's base module (src/physics) takes this place in start-up once it exists.
-void loadPhysicsBaseModule() {}
+// The physics layer's base module: its errors inside contact callbacks go to the error logger.
+void loadPhysicsBaseModule() {
+    cm::physics::setErrorSink([](const std::string& message) { cm::logError(message); });
+    cm::physics::loadModule();
+}
 
 // The configuration text the host hands over: "config.json" of the asset folder when there is one.
 std::string readConfigText(const std::string& assets) {

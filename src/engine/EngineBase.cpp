@@ -4,6 +4,8 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/GameSetting.h"
+#include "engine/Http.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ObjectTable.h"
 
@@ -23,6 +25,9 @@ StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPh
 }
 
 void stopEngine() {
+    // Services first: they leave the application's update set on the way out.
+    Http::destroyInstance();
+    GameSetting::destroyInstance();
     Application::destroyInstance();
     host::ObjectTable::shared().clear();
     resetObjectModel();
