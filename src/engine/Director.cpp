@@ -159,6 +159,15 @@ void Director::replaceScene(Node& scene) {
     }
 }
 
+void Director::releaseScenes() {
+    if (!m_graph) {
+        return;
+    }
+    m_graph->popScene();
+    m_graph->beginFrame();
+    m_graph->endFrame();
+}
+
 bool Director::hasRunningScene() {
     return sceneGraph().hasRunningScene();
 }
@@ -221,11 +230,18 @@ host::TextureCache& Director::getTextureCache() {
 
 void loadDirectorModule() {
     hostApp().setSceneStepper([](float delta) { Director::getInstance().stepScene(delta); });
-    Application::getInstance().hooks().initVisible = [] {
+    ApplicationHooks& hooks = Application::getInstance().hooks();
+    hooks.initVisible = [] {
         if (std::optional<GLView> view = Director::getInstance().getOpenGLView()) {
             view->initVisible();
         }
     };
+    hooks.captureScreen = [](const std::string& path) { Director::getInstance().captureScreen(path); };
+}
+
+void unloadDirectorModule() {
+    Director::getInstance().releaseScenes();
+    hostApp().setSceneStepper(nullptr);
 }
 
 }  // namespace cm

@@ -72,6 +72,8 @@ public:
     // One host frame of the graph: a replaced scene takes over, scheduled nodes update, new nodes that
     // nothing took are released, deferred destruction runs.
     void stepScene(float delta);
+    // Ends the running scene and any waiting one, and lets go of new nodes that nothing took.
+    void releaseScenes();
 
     // Dead or non-node wrappers are logged and change nothing.
     void runWithScene(Node& scene);
@@ -118,7 +120,11 @@ private:
 };
 
 // The director's part of the engine layer's load: the host steps the director's scene graph each
-// frame, and start-up builds the visible area from the director's view.
+// frame, start-up builds the visible area from the director's view, and screenshots go through the
+// director.
 void loadDirectorModule();
+// Before the object table is emptied: the running and waiting scenes and the new nodes that nothing
+// took are let go, so the trees come down parent first while they are whole.
+void unloadDirectorModule();
 
 }  // namespace cm

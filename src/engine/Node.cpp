@@ -65,8 +65,8 @@ host::Handle handleOf(const host::Node* n) {
 
 // ---- Creation
 
-host::Handle Node::makeHostNode() {
-    return Director::getInstance().sceneGraph().create<host::Node>().handle();
+host::SceneGraph& Node::hostGraph() {
+    return Director::getInstance().sceneGraph();
 }
 
 Ref<Node> Node::clone() const {
@@ -74,7 +74,7 @@ Ref<Node> Node::clone() const {
     if (!from) {
         return nullptr;
     }
-    host::SceneGraph& graph = Director::getInstance().sceneGraph();
+    host::SceneGraph& graph = hostGraph();
     const std::string& kind = objects().typeName(handle());
     host::Node* copy = nullptr;
     if (kind == host::Node::kTypeName) {
@@ -114,7 +114,18 @@ Ref<Node> Node::castNode(host::Handle handle, bool isAutoChild) {
 
 // ---- Hooks
 
+namespace {
+
+// While a move runs: the nodes whose exit it caused, settled once the move is done.
+std::vector<std::weak_ptr<Node>>* movingExits = nullptr;
+
+}  // namespace
+
 void Node::onExit() {
+    if (movingExits && !weak_from_this().expired()) {
+        movingExits->push_back(weak_from_this());
+        return;
+    }
     leaveList();
     for (host::Handle action : std::exchange(_actions, {})) {
         objects().release(action);
@@ -163,22 +174,23 @@ void Node::switchParent(Node& parent) {
     const Ref<Node> keep = self();
     const host::Handle h = handle();
     objects().retain(h);
-    // The exit on the way would drop the update list and the retained actions: they travel along.
-    UpdateList* list = std::exchange(_schedule, nullptr);
-    const std::weak_ptr<const void> listLife = std::exchange(m_scheduleLife, {});
-    std::vector<host::Handle> actions = std::exchange(_actions, {});
-    n->removeFromParent(false);
-    setHandle(h);
-    p->addChild(*n, 0);
-    if (list && !listLife.expired()) {
-        if (!_schedule) {
-            _schedule = list;
-            m_scheduleLife = listLife;
-        } else if (_schedule != list) {
-            list->remove(*this);
+    // The moved subtree leaves the scene and comes back: what re-enters keeps its update lists and
+    // retained actions; what ends off the stage drops them as any exit does.
+    std::vector<std::weak_ptr<Node>> exits;
+    {
+        struct Moving {
+            std::vector<std::weak_ptr<Node>>* outer;
+            ~Moving() { movingExits = outer; }
+        } moving{std::exchange(movingExits, &exits)};
+        n->removeFromParent(false);
+        setHandle(h);
+        p->addChild(*n, 0);
+    }
+    for (const std::weak_ptr<Node>& exited : exits) {
+        if (Ref<Node> node = exited.lock(); node && !node->isRunning()) {
+            node->Node::onExit();
         }
     }
-    _actions.insert(_actions.begin(), actions.begin(), actions.end());
     objects().release(h);
 }
 

@@ -27,6 +27,7 @@
 #include "core/Vec.h"
 #include "engine/Color.h"
 #include "engine/ObjectRegistry.h"
+#include "host/Node.h"
 #include "host/SceneGraph.h"
 
 namespace cm {
@@ -103,8 +104,8 @@ public:
     void removeFromParent(bool isCleanUp = true);
     // The children's wrappers keep their handles until their garbage notices.
     void removeAllChildren();
-    // Moves the node under another parent (z 0, name kept) without losing the wrapper, its update
-    // list or its retained actions.
+    // Moves the node under another parent (z 0, name kept) without losing the wrapper. Nodes of the
+    // subtree that are running again after the move keep their update lists and retained actions.
     void switchParent(Node& parent);
     Ref<Node> getParent() const;
     Ref<Node> getChildByName(std::string_view name, bool isAutoChild = false) const;
@@ -224,14 +225,24 @@ public:
     // Where visit draws (render targets install it while their pass is open).
     static void setVisitPass(std::function<void(host::Node&)> pass);
 
-    // The host node of a live wrapper, or null.
+    // The host node of a live wrapper, or null; nativeAs also null when the node is of another kind.
     host::Node* native() const;
+    template <class T>
+    T* nativeAs() const {
+        return dynamic_cast<T*>(native());
+    }
     // The graph's enter, exit and update calls, routed by handle through the registry.
     static void dispatchNodeEvent(host::Handle handle, host::NodeEvent event);
     static void dispatchUpdate(host::Handle handle, float delta);
 
 protected:
-    static host::Handle makeHostNode();
+    // A new host node of kind T (host::Node, host::Sprite, ...) on the director's scene graph.
+    template <class T, class... Args>
+    static host::Handle makeHost(Args&&... args) {
+        return hostGraph().create<T>(std::forward<Args>(args)...).handle();
+    }
+    static host::Handle makeHostNode() { return makeHost<host::Node>(); }
+    static host::SceneGraph& hostGraph();
     // The host's own per-frame call of update (a scene steps its list from it).
     void scheduleHostUpdate();
     void unscheduleHostUpdate();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Application.h"
 #include "engine/NodeFixture.h"
 #include "engine/Visible.h"
 #include "host/HostApp.h"
@@ -158,6 +159,57 @@ TEST_F(DirectorTest, AnAttachedGraphRoutesItsHooksToTheWrappers) {
     EXPECT_EQ(scene->entries, 1);
     EXPECT_EQ(&scene->native()->graph(), &own);
     Director::destroyInstance();
+}
+
+// Counts the host's per-frame calls.
+struct Ticker : Node {
+    void update(float delta) override { total += delta; }
+    using Node::scheduleHostUpdate;
+    float total = 0;
+};
+
+TEST_F(DirectorTest, TheHostFrameStepsTheDirectorsGraph) {
+    loadDirectorModule();
+    Ref<Node> scene = runScene();
+    Ref<Ticker> ticker = Node::createAs<Ticker>();
+    scene->addChild(*ticker);
+    ticker->scheduleHostUpdate();
+    Ref<Node> stray = Node::create();
+    host::HostApp::instance().frame(0.25f);
+    EXPECT_FLOAT_EQ(ticker->total, 0.25f);
+    EXPECT_FALSE(stray->alive());  // made in the frame and taken by nothing
+    EXPECT_TRUE(ticker->alive());
+    unloadDirectorModule();
+    Application::destroyInstance();
+}
+
+TEST_F(DirectorTest, StartUpBuildsTheVisibleAreaFromTheDirectorsView) {
+    GLView wide = GLView::createWithRect("wide", 0, 0, 1440, 1920);
+    wide.setDesignResolutionSize(540, 960, "FixedHeight");
+    Director::getInstance().setOpenGLView(wide);
+    loadDirectorModule();
+    Application::getInstance().hooks().initVisible();
+    EXPECT_DOUBLE_EQ(visible().width, 720);
+    EXPECT_NEAR(visible().fitMid, 1.1433, 1e-4);
+    EXPECT_EQ(visible().right, Vec(720, 480));
+    initVisible({0, 0, 540, 960, 540, 960, 1, 1, 540, 960, 540, 960});
+    unloadDirectorModule();
+    Application::destroyInstance();
+}
+
+TEST_F(DirectorTest, ReleasingTheScenesLetsTheTreesGoBeforeTheTableEmpties) {
+    Ref<Node> child = Node::create();  // made first: a lower slot than its parent
+    Ref<Node> scene = runScene();
+    scene->addChild(*child);
+    Ref<Node> stray = Node::create();
+    loadDirectorModule();
+    unloadDirectorModule();
+    EXPECT_FALSE(scene->alive());
+    EXPECT_FALSE(child->alive());
+    EXPECT_FALSE(stray->alive());
+    EXPECT_FALSE(Director::getInstance().hasRunningScene());
+    table.clear();
+    Application::destroyInstance();
 }
 
 }  // namespace

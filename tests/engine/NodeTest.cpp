@@ -225,35 +225,57 @@ TEST_F(NodeTest, RemoveAllChildrenLeavesTheChildrenTheirHandlesUntilTheirNotices
     EXPECT_FALSE(a->alive());
 }
 
-TEST_F(NodeTest, SwitchParentKeepsTheWrapperItsUpdateListAndItsRetainedActions) {
+struct SwitchParentTest : NodeTest {
     Ref<Node> scene = runScene();
     Ref<Node> from = Node::create();
     Ref<Node> to = Node::create();
-    scene->addChild(*from);
-    scene->addChild(*to);
-    Ref<Probe> p = probe("p");
-    from->addChild(*p, 3, "kept");
+    Ref<Node> offStage = Node::create();
+    Ref<Probe> mover = probe("mover");
+    Ref<Probe> inner = probe("inner");
     UpdateList list;
-    ASSERT_TRUE(p->scheduleUpdate(&list));
-    const host::Handle action = table.make<host::HostObject>("Action");
-    p->_actions.push_back(action);
-    const host::Handle h = p->handle();
 
-    p->switchParent(*to);
-    EXPECT_EQ(p->handle(), h);
-    EXPECT_EQ(p->getParent(), to);
-    EXPECT_EQ(p->getName(), "kept");
-    EXPECT_EQ(p->native()->localZOrder(), 0);
-    EXPECT_EQ(p->scheduledList(), &list);
-    EXPECT_TRUE(list.contains(*p));
-    EXPECT_EQ(p->_actions, std::vector<host::Handle>{action});
-    EXPECT_TRUE(table.contains(action));
+    SwitchParentTest() {
+        scene->addChild(*from);
+        scene->addChild(*to);
+        from->addChild(*mover, 3, "kept");
+        mover->addChild(*inner);
+        for (Probe* p : {mover.get(), inner.get()}) {
+            p->scheduleUpdate(&list);
+            p->_actions.push_back(table.make<host::HostObject>("Action"));
+        }
+    }
+    bool keepsListAndAction(const Probe& p) const {
+        return p.scheduledList() == &list && list.contains(p) && p._actions.size() == 1 &&
+               table.retainCount(p._actions[0]) == 1;
+    }
+};
+
+TEST_F(SwitchParentTest, AMoveOnStageKeepsWrapperListsAndRetainedActionsOfTheSubtree) {
+    const host::Handle h = mover->handle();
+    mover->switchParent(*to);
+    EXPECT_EQ(mover->handle(), h);
+    EXPECT_EQ(mover->getParent(), to);
+    EXPECT_EQ(mover->getName(), "kept");
+    EXPECT_EQ(mover->native()->localZOrder(), 0);
+    EXPECT_TRUE(keepsListAndAction(*mover));
+    EXPECT_TRUE(keepsListAndAction(*inner));
     endFrame();
-    EXPECT_TRUE(p->alive());
+    EXPECT_TRUE(mover->alive());
 
-    p->switchParent(*p);
+    mover->switchParent(*inner);
     EXPECT_TRUE(loggedErrorContaining("cannot move under itself"));
-    EXPECT_EQ(p->getParent(), to);
+    EXPECT_EQ(mover->getParent(), to);
+}
+
+TEST_F(SwitchParentTest, AMoveOffStageDropsThemAsALeavingNodeDoes) {
+    mover->switchParent(*offStage);
+    EXPECT_TRUE(mover->alive());
+    EXPECT_FALSE(mover->isRunning());
+    for (const Probe* p : {mover.get(), inner.get()}) {
+        EXPECT_EQ(p->scheduledList(), nullptr);
+        EXPECT_TRUE(p->_actions.empty());
+    }
+    EXPECT_EQ(list.size(), 0u);
 }
 
 TEST_F(NodeTest, ScheduleUpdateKeepsOneEntryInOneListAtATime) {
@@ -324,6 +346,38 @@ TEST_F(NodeTest, HostUpdatesReachTheWrapperOnlyWhileRunning) {
     p->pause();
     graph().update(0.5f);
     EXPECT_EQ(p->updates, 1);
+}
+
+// Takes itself out of the tree from inside its own update, then goes on using itself.
+struct SelfRemover : Node {
+    void update(float) override {
+        removeFromParent();
+        setPosition(1, 1);
+        stillHere = !alive();
+    }
+    using Node::scheduleHostUpdate;
+    bool stillHere = false;
+};
+
+TEST_F(NodeTest, ANodeRemovingItselfInItsUpdateIsFreedAtTheFrameEnd) {
+    Ref<Node> scene = runScene();
+    std::weak_ptr<SelfRemover> weak;
+    host::Handle h;
+    {
+        Ref<SelfRemover> n = Node::createAs<SelfRemover>();
+        scene->addChild(*n);
+        n->scheduleHostUpdate();
+        weak = n;
+        h = n->handle();
+    }
+    endFrame();  // now the parent and the registry are its only holders
+    graph().update(0.1f);
+    ASSERT_FALSE(weak.expired());
+    EXPECT_TRUE(weak.lock()->stillHere);
+    EXPECT_TRUE(table.isDestroyPending(h));
+    endFrame();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(table.contains(h));
 }
 
 TEST_F(NodeTest, FitScreenSizesASceneRootAndScalesAnyOtherNode) {
