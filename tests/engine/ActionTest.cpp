@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ActionFixture.h"
+#include "engine/Application.h"
 #include "host/Ease.h"
 
 namespace cm::test {
@@ -144,6 +145,14 @@ TEST_F(ActionFixture, JumpToTakesAnEaseAndLands) {
     EXPECT_GT(node->getPositionY(), 0);
     frames(3, 0.1f);
     expectAt(*node, 30, 0);
+}
+
+TEST_F(ActionFixture, TheLoadedModuleStepsActionsFromTheApplicationsUpdate) {
+    loadActionModule();
+    runAction(*node, MoveBy(1, 10, 0));
+    Application::getInstance().update(0.5f);
+    expectAt(*node, 5, 0);
+    Application::destroyInstance();
 }
 
 }  // namespace
