@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/NativeCall.h"
+#include "engine/Action.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -10,6 +11,7 @@
 #include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 
 namespace cm {
@@ -17,6 +19,7 @@ namespace cm {
 void loadEngineBaseModule() {
     installObjectModel();
     loadDirectorModule();
+    loadActionModule();
     loadNodeModule();
     loadAudioModule();
 }
@@ -37,6 +40,7 @@ void stopEngine() {
     Audio::destroyInstance();
     Application::destroyInstance();
     unloadDirectorModule();
+    host::ActionManager::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
