@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/MathExt.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
 #include "engine/Application.h"
@@ -18,6 +19,8 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    // The game's random draws all come from the math extensions' source.
+    Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
     loadActionModule();
     loadNodeModule();
