@@ -15,6 +15,11 @@ namespace {
 
 void drawImage(const cm::assets::Record& r, const std::string& outDir) {
     auto size = r.numbers("size");
+    if (size.empty() && r.kind == "caption") {
+        int cw = 0, ch = 0;
+        cm::assets::captionSize(r, cw, ch);
+        size = {static_cast<double>(cw), static_cast<double>(ch)};
+    }
     if (size.size() != 2)
         throw std::runtime_error("line " + std::to_string(r.line) + ": size=W,H is needed");
     auto it = cm::assets::painters().find(r.kind);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace cm::assets {
 
@@ -140,28 +141,61 @@ void releaseFaces() {
     g_faces = Faces{};
 }
 
+namespace {
+
+// Splits text into runs of ASCII and non-ASCII characters: the Latin face lacks CJK
+// glyphs and the CJK face lacks good Latin ones, so each run takes its own face.
+std::vector<std::string> textRuns(const std::string& text) {
+    std::vector<std::string> runs;
+    bool lastWide = false;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        bool wide = c >= 0x80;
+        if (runs.empty() || wide != lastWide)
+            runs.emplace_back();
+        runs.back() += text.substr(i, len);
+        lastWide = wide;
+        i += len;
+    }
+    return runs;
+}
+
+// Adds the outline of text to the path from the current point; gives the pen's advance.
+double textPath(cairo_t* cr, const std::string& text, double size) {
+    double startX = 0, y = 0, x = 0;
+    cairo_get_current_point(cr, &startX, &y);
+    for (const auto& run : textRuns(text)) {
+        cairo_set_font_face(cr, faceFor(run));
+        cairo_set_font_size(cr, size);
+        cairo_text_path(cr, run.c_str());
+    }
+    cairo_get_current_point(cr, &x, &y);
+    return x - startX;
+}
+
+}  // namespace
+
 TextBox measureText(const std::string& text, double size) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(s);
-    cairo_set_font_face(cr, faceFor(text));
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_move_to(cr, 0, 0);
+    double advance = textPath(cr, text, size);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
-    return {e.width, e.height, e.x_bearing, e.y_bearing, e.x_advance};
+    return {x1 - x0, y1 - y0, x0, y0, advance};
 }
 
 void drawText(cairo_t* cr, const std::string& text, double x, double baseline, const TextStyle& style) {
     cairo_save(cr);
-    cairo_set_font_face(cr, faceFor(text));
-    cairo_set_font_size(cr, style.size);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (style.shadow.a > 0) {
         cairo_new_path(cr);
         cairo_move_to(cr, x, baseline + style.shadowDrop);
-        cairo_text_path(cr, text.c_str());
+        textPath(cr, text, style.size);
         setColor(cr, style.shadow);
         cairo_set_line_width(cr, style.outlineWidth * 2);
         cairo_stroke_preserve(cr);
@@ -169,7 +203,7 @@ void drawText(cairo_t* cr, const std::string& text, double x, double baseline, c
     }
     cairo_new_path(cr);
     cairo_move_to(cr, x, baseline);
-    cairo_text_path(cr, text.c_str());
+    textPath(cr, text, style.size);
     if (style.outlineWidth > 0) {
         setColor(cr, style.outline);
         cairo_set_line_width(cr, style.outlineWidth * 2);

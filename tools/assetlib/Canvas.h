@@ -29,7 +29,8 @@ void glow(cairo_t* cr, double cx, double cy, double r, Rgba c);
 
 // Text faces: a bold Latin face and a CJK-capable face, loaded once from font files.
 void loadFaces(const std::string& latinFile, const std::string& cjkFile);
-// The CJK face for text with any non-ASCII character, the Latin face otherwise.
+// The CJK face for text with any non-ASCII character, the Latin face otherwise. Text
+// drawing splits mixed text into runs, each in its own face.
 cairo_font_face_t* faceFor(const std::string& text);
 void releaseFaces();
 

@@ -53,13 +53,18 @@ std::vector<std::string> groupElements(const std::string& body) {
     return out;
 }
 
-// Splits a line into words; double quotes keep blanks inside one word.
+// Splits a line into words; double quotes keep blanks inside one word, '\\' takes the
+// next character as it stands.
 std::vector<std::string> splitWords(const std::string& line, int lineNo) {
     std::vector<std::string> words;
     std::string word;
     bool quoted = false, inWord = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+            inWord = true;
+        } else if (c == '"') {
             quoted = !quoted;
             inWord = true;
         } else if (!quoted && (c == ' ' || c == '\t')) {

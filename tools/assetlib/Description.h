@@ -3,8 +3,9 @@
 //
 // A record is one line: `<name> <kind> key=value ...`; values with blanks are quoted.
 // `{1..15}` or `{zh,en}` in a name makes one record per element, and `$` in the values
-// stands for that element. `@set key=value ...` gives later records defaults, `@clear`
-// drops them. Lines starting with '#' are comments; a trailing '\' joins the next line.
+// stands for that element; '\\' takes the next character literally (\" inside quotes). `@set key=value ...`
+// gives later records defaults, `@clear` drops them. Lines starting with '#' are comments; a trailing '\'
+// joins the next line.
 
 #include <map>
 #include <string>

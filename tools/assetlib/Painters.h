@@ -35,6 +35,8 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
                  TextStyle style);
 void coinShape(cairo_t* cr, double cx, double cy, double r, Rgba gold);
 void gemShape(cairo_t* cr, double cx, double cy, double r, Rgba color);
+// The size a caption record needs when it gives none: its text plus the outline.
+void captionSize(const Record& r, int& w, int& h);
 void starShape(cairo_t* cr, double cx, double cy, double r, Rgba color, bool face = false);
 
 }  // namespace cm::assets
