@@ -1,11 +1,11 @@
 #pragma once
 // The text form shared by the art and sound descriptions and the inventory.
 //
-// A record is one line: `<name> <kind> key=value ...`; values with blanks are quoted.
-// `{1..15}` or `{zh,en}` in a name makes one record per element, and `$` in the values
-// stands for that element; '\\' takes the next character literally (\" inside quotes). `@set key=value ...`
-// gives later records defaults, `@clear` drops them. Lines starting with '#' are comments; a trailing '\'
-// joins the next line.
+// A record is one line: `<name> <kind> key=value ...`; values with blanks are quoted and
+// '\' takes the next character as it stands (`\"` inside quotes). `{1..15}` or `{zh,en}`
+// in a name makes one record per element, and `$` in the values stands for that element.
+// `@set key=value ...` gives later records defaults, `@clear` drops them. Lines starting
+// with '#' are comments; a trailing '\' joins the next line.
 
 #include <map>
 #include <string>
