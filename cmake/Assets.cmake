@@ -29,9 +29,6 @@ foreach(tool artgen atlaspack soundgen contactsheet)
     target_link_libraries(cm_${tool} PRIVATE cm_assetlib)
 endforeach()
 
-# Tools run during the build; their leaks at exit are the libraries' caches, not faults.
-set(run_tool ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
-
 # One drawing run per art description; adding a description needs no edit here.
 file(GLOB art_sources CONFIGURE_DEPENDS ${asset_src}/art/*.txt)
 set(art_stamps "")
@@ -39,7 +36,7 @@ foreach(desc ${art_sources})
     get_filename_component(family ${desc} NAME_WE)
     set(stamp ${stamps}/art-${family}.stamp)
     add_custom_command(OUTPUT ${stamp}
-        COMMAND ${run_tool} $<TARGET_FILE:cm_artgen> ${desc} ${CM_ASSET_DIR} ${CM_LATIN_FONT} ${CM_CJK_FONT} ${stamp}
+        COMMAND $<TARGET_FILE:cm_artgen> ${desc} ${CM_ASSET_DIR} ${CM_LATIN_FONT} ${CM_CJK_FONT} ${stamp}
         DEPENDS cm_artgen ${desc}
         COMMENT "Drawing assets: ${family}"
         VERBATIM)
@@ -48,13 +45,13 @@ endforeach()
 
 set(inventory ${asset_src}/inventory.txt)
 add_custom_command(OUTPUT ${stamps}/atlases.stamp
-    COMMAND ${run_tool} $<TARGET_FILE:cm_atlaspack> ${inventory} ${CM_ASSET_DIR} ${stamps}/atlases.stamp
+    COMMAND $<TARGET_FILE:cm_atlaspack> ${inventory} ${CM_ASSET_DIR} ${stamps}/atlases.stamp
     DEPENDS cm_atlaspack ${inventory} ${art_stamps}
     COMMENT "Packing atlases"
     VERBATIM)
 
 add_custom_command(OUTPUT ${stamps}/sounds.stamp
-    COMMAND ${run_tool} $<TARGET_FILE:cm_soundgen> ${asset_src}/sounds/sounds.txt ${CM_ASSET_DIR}/Sounds
+    COMMAND $<TARGET_FILE:cm_soundgen> ${asset_src}/sounds/sounds.txt ${CM_ASSET_DIR}/Sounds
             ${CM_LAME} ${stamps}/sounds.stamp
     DEPENDS cm_soundgen ${asset_src}/sounds/sounds.txt
     COMMENT "Synthesizing sounds"
@@ -71,7 +68,7 @@ add_custom_command(OUTPUT ${ttf_outputs}
 add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs})
 
 add_custom_target(contact_sheet
-    COMMAND ${run_tool} $<TARGET_FILE:cm_contactsheet> ${inventory} ${CM_ASSET_DIR} ${CMAKE_BINARY_DIR}/contact
+    COMMAND $<TARGET_FILE:cm_contactsheet> ${inventory} ${CM_ASSET_DIR} ${CMAKE_BINARY_DIR}/contact
             ${CM_LATIN_FONT} ${CM_CJK_FONT}
     DEPENDS assets cm_contactsheet
     COMMENT "Contact sheets in ${CMAKE_BINARY_DIR}/contact"

@@ -177,7 +177,8 @@ double textPath(cairo_t* cr, const std::string& text, double size) {
 }  // namespace
 
 TextBox measureText(const std::string& text, double size) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    // An unbounded surface: on a small image surface cairo drops glyph outlines off its edge.
+    cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* cr = cairo_create(s);
     cairo_move_to(cr, 0, 0);
     double advance = textPath(cr, text, size);
