@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "Canvas.h"
 #include "Pack.h"
@@ -61,10 +62,17 @@ void makeFrameFont(const Record& r, const std::string& outDir) {
     style.outlineWidth = r.number("outlineWidth", style.size * 0.08);
     style.shadow = colorArg(r, "shadow", "#00000000");
     style.shadowDrop = r.number("shadowDrop", style.shadow.a > 0 ? style.size * 0.06 : 0);
-    std::map<unsigned, unsigned> alias;
-    auto aliasCodes = decodeUtf8(r.text("alias"));
-    for (size_t i = 0; i + 1 < aliasCodes.size(); i += 2)
-        alias[aliasCodes[i]] = aliasCodes[i + 1];
+    // "m=:|~=Lv.": the glyph of m shows a colon, that of ~ shows "Lv.".
+    std::map<unsigned, std::string> alias;
+    std::stringstream pairs(r.text("alias"));
+    std::string pair;
+    while (std::getline(pairs, pair, '|')) {
+        auto eq = pair.find('=', 1);
+        auto code = decodeUtf8(pair.substr(0, eq));
+        if (eq == std::string::npos || code.size() != 1)
+            throw std::runtime_error("line " + std::to_string(r.line) + ": bad alias " + pair);
+        alias[code[0]] = pair.substr(eq + 1);
+    }
 
     // Vertical metrics come from the digits so that every glyph shares one baseline.
     TextBox digits = measureText("0123456789", style.size);
@@ -80,7 +88,7 @@ void makeFrameFont(const Record& r, const std::string& outDir) {
     std::vector<Glyph> glyphs;
     std::vector<PackItem> items;
     for (unsigned code : decodeUtf8(r.text("chars"))) {
-        std::string drawn = encodeUtf8(alias.count(code) ? alias[code] : code);
+        std::string drawn = alias.count(code) ? alias[code] : encodeUtf8(code);
         TextBox box = measureText(drawn, style.size);
         int advance = static_cast<int>(std::lround(box.advance + style.outlineWidth));
         if (code == ' ') {

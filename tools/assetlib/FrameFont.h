@@ -11,7 +11,7 @@
 namespace cm::assets {
 
 // Record args: size, top, bottom, outline, outlineWidth, shadow, chars (the glyph set,
-// UTF-8) and alias (pairs "ab": the glyph of a is drawn as b).
+// UTF-8) and alias ("m=:|~=Lv.": the glyph of m is drawn as a colon, that of ~ as "Lv.").
 void makeFrameFont(const Record& r, const std::string& outDir);
 
 // UTF-8 text to code points (invalid bytes are skipped).
