@@ -186,18 +186,26 @@ void paintPile(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", gems ? "#38c6ff" : "#ffc531");
     static const Point spots[] = {{0.5, 0.35},  {0.3, 0.55}, {0.7, 0.55}, {0.5, 0.68}, {0.18, 0.72},
                                   {0.82, 0.72}, {0.38, 0.8}, {0.62, 0.8}, {0.5, 0.2}};
-    double rad = std::min(w, h) * (count <= 3 ? 0.28 : 0.2);
-    if (r.has("sack")) {
-        Rgba sack = colorArg(r, "sack", "#b5653a");
+    bool sack = r.has("sack");
+    double rad = std::min(w, h) * (sack ? 0.15 : count <= 3 ? 0.28 : 0.2);
+    if (sack) {
+        Rgba cloth = colorArg(r, "sack", "#b5653a");
         cairo_move_to(cr, w * 0.3, h * 0.3);
         cairo_curve_to(cr, w * 0.0, h * 0.5, w * 0.05, h * 0.97, w * 0.5, h * 0.96);
         cairo_curve_to(cr, w * 0.95, h * 0.97, w * 1.0, h * 0.5, w * 0.7, h * 0.3);
         cairo_close_path(cr);
-        setColor(cr, darker(sack, 0.4));
+        setColor(cr, darker(cloth, 0.4));
         cairo_set_line_width(cr, w * 0.03);
         cairo_stroke_preserve(cr);
-        fillVertical(cr, h * 0.3, h, lighter(sack, 0.3), darker(sack, 0.1));
+        fillVertical(cr, h * 0.3, h, lighter(cloth, 0.3), darker(cloth, 0.1));
         cairo_new_path(cr);
+        // A rope round the neck and a star on the front.
+        roundedRect(cr, w * 0.28, h * 0.36, w * 0.44, h * 0.06, h * 0.03);
+        setColor(cr, parseColor("#ffd23a"));
+        cairo_fill(cr);
+        starPath(cr, w * 0.5, h * 0.7, w * 0.14, w * 0.06, 5);
+        setColor(cr, withAlpha(lighter(cloth, 0.6), 0.9));
+        cairo_fill(cr);
     }
     for (int i = count - 1; i >= 0; --i) {
         Point p = spots[i % 9];
@@ -506,6 +514,12 @@ void paintIcon(cairo_t* cr, const Record& r, double w, double h) {
         cairo_arc(cr, cx, cy, s * 0.44, 0, 2 * M_PI);
         fillVertical(cr, 0, h, lighter(c, 0.35), c);
         cairo_new_path(cr);
+        if (r.has("ring")) {
+            cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * M_PI);
+            setColor(cr, colorArg(r, "ring", "#ffffff"));
+            cairo_set_line_width(cr, s * 0.04);
+            cairo_stroke(cr);
+        }
     } else if (r.text("back") == "tile") {
         glossyPanel(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, s * 0.2, c);
     }
