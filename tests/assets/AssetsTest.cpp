@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Description.h"
+#include "FrameFont.h"
 #include "Inventory.h"
 #include "Readers.h"
 
@@ -249,6 +250,17 @@ TEST(AssetInventory, EveryCarRowHasItsPictures) {
         for (const char* key : {"stopImage", "runImage"})
             EXPECT_TRUE(listed.count("GameScene/Car/" + row.at(key).get<std::string>() + ".png"))
                 << "car " << row.at("carID") << " " << key;
+}
+
+TEST(AssetInventory, PriceFontShowsTheFullLevelText) {
+    std::string table = sourceDir() + "assets/data/LanguageMeta.json";
+    if (!fs::exists(table))
+        GTEST_SKIP() << "no language table yet";
+    auto texts = nlohmann::json::parse(readTextFile(table)).at("fullLevel");
+    FrameFontFile font = readFrameFont(readTextFile(kAssets + "Fonts/White.fnt"));
+    for (const char* lang : {"zh", "en"})
+        for (unsigned code : decodeUtf8(texts.at(lang).get<std::string>()))
+            EXPECT_TRUE(font.chars.count(code)) << lang << " U+" << std::hex << code;
 }
 
 }  // namespace
