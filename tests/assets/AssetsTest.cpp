@@ -240,8 +240,6 @@ TEST(AssetInventory, CaptionsComeInBothLanguages) {
 
 TEST(AssetInventory, EveryCarRowHasItsPictures) {
     std::string table = sourceDir() + "assets/data/CarListMeta.json";
-    if (!fs::exists(table))
-        GTEST_SKIP() << "no car table yet";
     const auto& frames = inventory().atlases.at("GameScene");
     std::set<std::string> listed(frames.begin(), frames.end());
     auto rows = nlohmann::json::parse(readTextFile(table));
@@ -254,8 +252,6 @@ TEST(AssetInventory, EveryCarRowHasItsPictures) {
 
 TEST(AssetInventory, PriceFontShowsTheFullLevelText) {
     std::string table = sourceDir() + "assets/data/LanguageMeta.json";
-    if (!fs::exists(table))
-        GTEST_SKIP() << "no language table yet";
     auto texts = nlohmann::json::parse(readTextFile(table)).at("fullLevel");
     FrameFontFile font = readFrameFont(readTextFile(kAssets + "Fonts/White.fnt"));
     for (const char* lang : {"zh", "en"})
