@@ -363,65 +363,144 @@ void paintCarSide(cairo_t* cr, const Record& r, double w, double h) {
         badge(cr, r.text("badge"), w * 0.13, h * 0.17, h * 0.13, colorArg(r, "badgecolor", "#2d3f8f"));
 }
 
+struct TopShape {
+    std::vector<Point> body;  // unit box, nose to +x
+    double cabinAt, cabinLength, cabinWidth;
+    double rearWheel, frontWheel;
+    bool canopy;  // a bubble in place of a roof
+};
+
+const TopShape& topShape(const std::string& name) {
+    static const std::map<std::string, TopShape> shapes = {
+        {"compact",
+         {{{0.12, 0.14},
+           {0.55, 0.08},
+           {0.82, 0.14},
+           {0.9, 0.32},
+           {0.9, 0.68},
+           {0.82, 0.86},
+           {0.55, 0.92},
+           {0.12, 0.86},
+           {0.08, 0.62},
+           {0.08, 0.38}},
+          0.47,
+          0.44,
+          0.74,
+          0.28,
+          0.7,
+          false}},
+        {"sedan",
+         {{{0.05, 0.16},
+           {0.5, 0.1},
+           {0.88, 0.14},
+           {0.97, 0.3},
+           {0.97, 0.7},
+           {0.88, 0.86},
+           {0.5, 0.9},
+           {0.05, 0.84},
+           {0.03, 0.62},
+           {0.03, 0.38}},
+          0.46,
+          0.36,
+          0.68,
+          0.22,
+          0.76,
+          false}},
+        {"sports",
+         {{{0.05, 0.12},
+           {0.45, 0.08},
+           {0.78, 0.16},
+           {0.98, 0.36},
+           {0.98, 0.64},
+           {0.78, 0.84},
+           {0.45, 0.92},
+           {0.05, 0.88},
+           {0.02, 0.62},
+           {0.02, 0.38}},
+          0.42,
+          0.3,
+          0.62,
+          0.22,
+          0.76,
+          false}},
+        {"super",
+         {{{0.04, 0.05},
+           {0.4, 0.06},
+           {0.7, 0.2},
+           {0.99, 0.42},
+           {0.99, 0.58},
+           {0.7, 0.8},
+           {0.4, 0.94},
+           {0.04, 0.95},
+           {0.02, 0.7},
+           {0.02, 0.3}},
+          0.4,
+          0.26,
+          0.5,
+          0.2,
+          0.74,
+          false}},
+        {"future",
+         {{{0.06, 0.2},
+           {0.35, 0.06},
+           {0.75, 0.14},
+           {0.99, 0.5},
+           {0.75, 0.86},
+           {0.35, 0.94},
+           {0.06, 0.8},
+           {0.01, 0.5}},
+          0.44,
+          0.4,
+          0.5,
+          0.24,
+          0.72,
+          true}},
+    };
+    auto it = shapes.find(name);
+    if (it == shapes.end())
+        throw std::runtime_error("unknown car shape " + name);
+    return it->second;
+}
+
 void paintCarTop(cairo_t* cr, const Record& r, double w, double h) {
     std::string shape = r.text("shape", "compact");
+    const TopShape& s = topShape(shape);
     Rgba body = colorArg(r, "color", "#e74c3c");
     Rgba outline = darker(body, 0.55);
     Rgba glassColor = colorArg(r, "glass", "#9fdcff");
-    // Length and width of the body in the canvas, and how pointed its nose is.
-    double len = 0.9, wid = 0.78, nose = 0.25, cabin = 0.42, cabinAt = 0.42;
-    if (shape == "compact")
-        len = 0.78, wid = 0.84, nose = 0.3, cabin = 0.46, cabinAt = 0.44;
-    if (shape == "sedan")
-        len = 0.9, wid = 0.78, nose = 0.25, cabin = 0.4, cabinAt = 0.42;
-    if (shape == "sports")
-        len = 0.92, wid = 0.74, nose = 0.18, cabin = 0.32, cabinAt = 0.44;
-    if (shape == "super")
-        len = 0.96, wid = 0.76, nose = 0.1, cabin = 0.28, cabinAt = 0.42;
-    if (shape == "future")
-        len = 0.96, wid = 0.74, nose = 0.05, cabin = 0.36, cabinAt = 0.40;
-    double bx = (1 - len) / 2 * w, bw = len * w, by = (1 - wid) / 2 * h, bh = wid * h;
-    double cy = h / 2;
+    double x0 = w * 0.02, y0 = h * 0.1, bw = w * 0.96, bh = h * 0.8, cy = h / 2;
+    auto pts = scaled(s.body, bw, bh, x0, y0);
 
-    // Shadow and wheels.
-    roundedRect(cr, bx + w * 0.01, by + h * 0.06, bw, bh, bh * 0.3);
+    // Shadow, glow and wheels under the body.
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.015, h * 0.07);
+    smoothPath(cr, pts, 0.8);
     setColor(cr, {0.05, 0.1, 0.2, 0.3});
     cairo_fill(cr);
+    cairo_restore(cr);
     if (r.has("glow"))
         glow(cr, w / 2, cy, w * 0.5, withAlpha(colorArg(r, "glow", "#00e5ff"), 0.7));
-    if (shape != "future") {
-        for (double wx : {0.24, 0.74})
+    if (!s.canopy) {
+        double wheelW = w * (shape == "super" ? 0.17 : 0.15);
+        for (double wx : {s.rearWheel, s.frontWheel})
             for (double side : {-1.0, 1.0}) {
-                roundedRect(cr, bx + bw * wx - w * 0.08, cy + side * bh * 0.5 - h * 0.09, w * 0.16, h * 0.18,
-                            h * 0.05);
+                double wy = cy + side * bh * (shape == "super" && wx < 0.5 ? 0.47 : 0.42);
+                roundedRect(cr, x0 + bw * wx - wheelW / 2, wy - h * 0.1, wheelW, h * 0.2, h * 0.05);
                 setColor(cr, parseColor("#2b2d3a"));
                 cairo_fill(cr);
             }
     }
 
-    // Body with a tapered nose.
-    std::vector<Point> outlinePts = {
-        {bx + bw * 0.04, by + bh * 0.08},
-        {bx + bw * 0.55, by},
-        {bx + bw * 0.90, by + bh * nose * 0.6},
-        {bx + bw, cy - bh * (0.5 - nose) * 0.8},
-        {bx + bw, cy + bh * (0.5 - nose) * 0.8},
-        {bx + bw * 0.90, by + bh * (1 - nose * 0.6)},
-        {bx + bw * 0.55, by + bh},
-        {bx + bw * 0.04, by + bh * 0.92},
-        {bx, cy + bh * 0.2},
-        {bx, cy - bh * 0.2},
-    };
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    smoothPath(cr, outlinePts, 0.7);
+    smoothPath(cr, pts, 0.8);
     setColor(cr, outline);
     cairo_set_line_width(cr, h * 0.05);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, by, 0, by + bh);
-    Rgba e = darker(body, 0.2), c = lighter(body, 0.3);
-    cairo_pattern_add_color_stop_rgba(p, 0, e.r, e.g, e.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 1, e.r, e.g, e.b, 1);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + bh);
+    Rgba edge = darker(body, 0.2), mid = lighter(body, 0.3);
+    cairo_pattern_add_color_stop_rgba(p, 0, edge.r, edge.g, edge.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, mid.r, mid.g, mid.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, edge.r, edge.g, edge.b, 1);
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
@@ -429,53 +508,82 @@ void paintCarTop(cairo_t* cr, const Record& r, double w, double h) {
     cairo_clip(cr);
     if (r.has("stripe")) {
         setColor(cr, withAlpha(colorArg(r, "stripe", "#ffffff"), 0.9));
-        cairo_rectangle(cr, bx, cy - bh * 0.16, bw, bh * 0.09);
-        cairo_rectangle(cr, bx, cy + bh * 0.07, bw, bh * 0.09);
+        cairo_rectangle(cr, x0, cy - bh * 0.15, bw, bh * 0.08);
+        cairo_rectangle(cr, x0, cy + bh * 0.07, bw, bh * 0.08);
         cairo_fill(cr);
     }
-    if (r.has("decal")) {
-        Rgba accent = colorArg(r, "accent", "#ffffff");
-        setColor(cr, withAlpha(accent, 0.9));
+    if (shape == "super") {
+        // Side intakes in front of the rear wheels.
         for (double side : {-1.0, 1.0}) {
-            cairo_move_to(cr, bx + bw * 0.15, cy + side * bh * 0.46);
-            cairo_curve_to(cr, bx + bw * 0.4, cy + side * bh * 0.3, bx + bw * 0.6, cy + side * bh * 0.5,
-                           bx + bw * 0.85, cy + side * bh * 0.36);
-            cairo_line_to(cr, bx + bw * 0.85, cy + side * bh * 0.55);
-            cairo_line_to(cr, bx + bw * 0.15, cy + side * bh * 0.55);
+            ellipsePath(cr, x0 + bw * 0.34, cy + side * bh * 0.36, bw * 0.07, bh * 0.06);
+            setColor(cr, withAlpha(darker(body, 0.7), 0.9));
+            cairo_fill(cr);
+        }
+    }
+    if (r.has("decal")) {
+        setColor(cr, withAlpha(colorArg(r, "accent", "#ffffff"), 0.9));
+        for (double side : {-1.0, 1.0}) {
+            cairo_move_to(cr, x0 + bw * 0.15, cy + side * bh * 0.46);
+            cairo_curve_to(cr, x0 + bw * 0.4, cy + side * bh * 0.3, x0 + bw * 0.6, cy + side * bh * 0.5,
+                           x0 + bw * 0.85, cy + side * bh * 0.36);
+            cairo_line_to(cr, x0 + bw * 0.85, cy + side * bh * 0.55);
+            cairo_line_to(cr, x0 + bw * 0.15, cy + side * bh * 0.55);
             cairo_close_path(cr);
             cairo_fill(cr);
         }
     }
     cairo_restore(cr);
     cairo_new_path(cr);
+    if (r.has("glow")) {
+        smoothPath(cr, pts, 0.8);
+        setColor(cr, withAlpha(lighter(colorArg(r, "glow", "#00e5ff"), 0.3), 0.9));
+        cairo_set_line_width(cr, h * 0.02);
+        cairo_stroke(cr);
+    }
 
-    // Cabin: windscreen, roof, rear window.
-    double cx0 = bx + bw * (cabinAt - cabin / 2), cw = bw * cabin, ch = bh * 0.7;
-    roundedRect(cr, cx0, cy - ch / 2, cw, ch, ch * 0.3);
-    setColor(cr, outline);
-    cairo_set_line_width(cr, h * 0.025);
-    cairo_stroke_preserve(cr);
-    fillVertical(cr, cy - ch / 2, cy + ch / 2, lighter(glassColor, 0.3), darker(glassColor, 0.2));
-    cairo_new_path(cr);
-    double roofX = cx0 + cw * 0.22, roofW = cw * 0.55;
-    roundedRect(cr, roofX, cy - ch * 0.4, roofW, ch * 0.8, ch * 0.2);
-    setColor(cr, lighter(body, 0.2));
-    cairo_fill_preserve(cr);
-    setColor(cr, outline);
-    cairo_set_line_width(cr, h * 0.015);
-    cairo_stroke(cr);
+    // Cabin: glass all round with the roof on top, or a bubble canopy.
+    double cw = bw * s.cabinLength, ch = bh * s.cabinWidth, ccx = x0 + bw * s.cabinAt;
+    double roofX = ccx - cw * 0.28, roofW = cw * 0.5;
+    if (s.canopy) {
+        ellipsePath(cr, ccx, cy, cw / 2, ch / 2);
+        setColor(cr, outline);
+        cairo_set_line_width(cr, h * 0.025);
+        cairo_stroke_preserve(cr);
+        fillVertical(cr, cy - ch / 2, cy + ch / 2, lighter(glassColor, 0.5), darker(glassColor, 0.1));
+        cairo_new_path(cr);
+        ellipsePath(cr, ccx + cw * 0.12, cy - ch * 0.18, cw * 0.18, ch * 0.1);
+        setColor(cr, {1, 1, 1, 0.7});
+        cairo_fill(cr);
+        roofX = ccx - roofW / 2;
+    } else {
+        roundedRect(cr, ccx - cw / 2, cy - ch / 2, cw, ch, ch * 0.3);
+        setColor(cr, outline);
+        cairo_set_line_width(cr, h * 0.025);
+        cairo_stroke_preserve(cr);
+        fillVertical(cr, cy - ch / 2, cy + ch / 2, lighter(glassColor, 0.3), darker(glassColor, 0.2));
+        cairo_new_path(cr);
+        roundedRect(cr, roofX, cy - ch * 0.4, roofW, ch * 0.8, ch * 0.2);
+        setColor(cr, lighter(body, 0.2));
+        cairo_fill_preserve(cr);
+        setColor(cr, outline);
+        cairo_set_line_width(cr, h * 0.015);
+        cairo_stroke(cr);
+    }
 
-    // Lights.
+    // Headlights halfway along the nose's taper, tail lights at the back.
+    const Point &shoulder = s.body[2], tip = s.body[3];
+    double lx = (shoulder.x + tip.x) / 2, ly = (1 - shoulder.y - tip.y) / 2 * 0.6;
     for (double side : {-1.0, 1.0}) {
-        ellipsePath(cr, bx + bw * 0.965, cy + side * bh * 0.28, w * 0.025, h * 0.07);
+        ellipsePath(cr, x0 + bw * lx, cy + side * bh * ly, w * 0.022, h * 0.065);
         setColor(cr, parseColor("#fff6b0"));
         cairo_fill(cr);
-        roundedRect(cr, bx + w * 0.005, cy + side * bh * 0.3 - h * 0.05, w * 0.03, h * 0.1, h * 0.02);
+        roundedRect(cr, x0 + bw * (s.body.back().x + 0.005), cy + side * bh * 0.28 - h * 0.05, w * 0.028,
+                    h * 0.1, h * 0.02);
         setColor(cr, parseColor("#ff4b4b"));
         cairo_fill(cr);
     }
     if (r.has("spoiler")) {
-        roundedRect(cr, bx - w * 0.01, by + bh * 0.02, w * 0.07, bh * 0.96, w * 0.02);
+        roundedRect(cr, x0 - w * 0.005, y0 + bh * 0.04, w * 0.065, bh * 0.92, w * 0.02);
         setColor(cr, colorArg(r, "spoiler", "#333344"));
         cairo_fill_preserve(cr);
         setColor(cr, outline);
@@ -483,19 +591,20 @@ void paintCarTop(cairo_t* cr, const Record& r, double w, double h) {
         cairo_stroke(cr);
     }
     if (r.has("badge")) {
-        double rr = ch * 0.34;
-        cairo_arc(cr, roofX + roofW / 2, cy, rr, 0, 2 * M_PI);
+        double rr = std::min(ch * 0.34, roofW * 0.45);
+        double bx = roofX + roofW / 2;
+        cairo_arc(cr, bx, cy, rr, 0, 2 * M_PI);
         setColor(cr, colorArg(r, "badgecolor", "#2d3f8f"));
         cairo_fill(cr);
         std::string b = r.text("badge");
         if (b == "star") {
-            starPath(cr, roofX + roofW / 2, cy + rr * 0.05, rr * 0.75, rr * 0.33, 5);
+            starPath(cr, bx, cy + rr * 0.05, rr * 0.75, rr * 0.33, 5);
             setColor(cr, parseColor("#ffd23a"));
             cairo_fill(cr);
         } else {
             TextStyle ts;
             ts.size = rr * 1.3;
-            centredText(cr, b, roofX + roofW / 2, cy, rr * 1.6, ts);
+            centredText(cr, b, bx, cy, rr * 1.6, ts);
         }
     }
 }
