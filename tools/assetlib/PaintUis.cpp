@@ -26,7 +26,7 @@ void glossyPanel(cairo_t* cr, double x, double y, double w, double h, double rad
 // Parking bay seen slightly from above: asphalt tile with painted lines.
 void paintBay(cairo_t* cr, const Record& r, double w, double h) {
     std::string variant = r.text("variant", "normal");
-    Rgba base = colorArg(r, "color", variant == "vip" ? "#f2b632" : "#5d6d8a");
+    Rgba base = colorArg(r, "color", variant == "vip" ? "#f2b632" : "#6f82a6");
     Rgba line = colorArg(r, "line", variant == "vip" ? "#fff3c4" : "#ffffff");
     roundedRect(cr, w * 0.04, h * 0.1, w * 0.92, h * 0.86, h * 0.16);
     setColor(cr, darker(base, 0.4));
