@@ -12,7 +12,6 @@ set(CM_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(CM_CJK_FONT /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
 set(asset_src ${PROJECT_SOURCE_DIR}/assets)
 set(stamps ${CMAKE_BINARY_DIR}/asset-stamps)
-file(MAKE_DIRECTORY ${stamps})
 
 # The one place C++ learns where the built assets are.
 add_library(cm_asset_dir INTERFACE)
@@ -36,7 +35,8 @@ foreach(desc ${art_sources})
     get_filename_component(family ${desc} NAME_WE)
     set(stamp ${stamps}/art-${family}.stamp)
     add_custom_command(OUTPUT ${stamp}
-        COMMAND $<TARGET_FILE:cm_artgen> ${desc} ${CM_ASSET_DIR} ${CM_LATIN_FONT} ${CM_CJK_FONT} ${stamp}
+        COMMAND $<TARGET_FILE:cm_artgen> ${desc} ${CM_ASSET_DIR} ${CM_LATIN_FONT} ${CM_CJK_FONT}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS cm_artgen ${desc}
         COMMENT "Drawing assets: ${family}"
         VERBATIM)
@@ -45,14 +45,15 @@ endforeach()
 
 set(inventory ${asset_src}/inventory.txt)
 add_custom_command(OUTPUT ${stamps}/atlases.stamp
-    COMMAND $<TARGET_FILE:cm_atlaspack> ${inventory} ${CM_ASSET_DIR} ${stamps}/atlases.stamp
+    COMMAND $<TARGET_FILE:cm_atlaspack> ${inventory} ${CM_ASSET_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/atlases.stamp
     DEPENDS cm_atlaspack ${inventory} ${art_stamps}
     COMMENT "Packing atlases"
     VERBATIM)
 
 add_custom_command(OUTPUT ${stamps}/sounds.stamp
-    COMMAND $<TARGET_FILE:cm_soundgen> ${asset_src}/sounds/sounds.txt ${CM_ASSET_DIR}/Sounds
-            ${CM_LAME} ${stamps}/sounds.stamp
+    COMMAND $<TARGET_FILE:cm_soundgen> ${asset_src}/sounds/sounds.txt ${CM_ASSET_DIR}/Sounds ${CM_LAME}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/sounds.stamp
     DEPENDS cm_soundgen ${asset_src}/sounds/sounds.txt
     COMMENT "Synthesizing sounds"
     VERBATIM)

@@ -1,9 +1,8 @@
 // Draws every record of one art description into the asset folder.
-//   cm_artgen <description.txt> <asset folder> <latin font> <cjk font> <stamp file>
+//   cm_artgen <description.txt> <asset folder> <latin font> <cjk font>
 #include <cairo.h>
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include "Canvas.h"
@@ -42,8 +41,8 @@ void drawImage(const cm::assets::Record& r, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::cerr << "usage: cm_artgen <description> <asset folder> <latin font> <cjk font> <stamp>\n";
+    if (argc != 5) {
+        std::cerr << "usage: cm_artgen <description> <asset folder> <latin font> <cjk font>\n";
         return 2;
     }
     try {
@@ -57,7 +56,6 @@ int main(int argc, char** argv) {
         }
         cm::assets::releaseFaces();
         cairo_debug_reset_static_data();
-        std::ofstream(argv[5]) << records.size() << " records\n";
     } catch (const std::exception& e) {
         std::cerr << argv[1] << ": " << e.what() << "\n";
         return 1;

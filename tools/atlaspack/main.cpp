@@ -1,6 +1,6 @@
 // Packs the frames that the inventory lists for each atlas into "Plist/<atlas>.png" and
 // writes "Plist/<atlas>.plist" beside it.
-//   cm_atlaspack <inventory.txt> <asset folder> <stamp file>
+//   cm_atlaspack <inventory.txt> <asset folder>
 #include <cairo.h>
 
 #include <fstream>
@@ -12,8 +12,8 @@
 #include "Pack.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: cm_atlaspack <inventory> <asset folder> <stamp>\n";
+    if (argc != 3) {
+        std::cerr << "usage: cm_atlaspack <inventory> <asset folder>\n";
         return 2;
     }
     const std::string dir = argv[2];
@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
                       << page.height << "\n";
         }
         cairo_debug_reset_static_data();
-        std::ofstream(argv[3]) << inventory.atlases.size() << " atlases\n";
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;

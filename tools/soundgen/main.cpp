@@ -1,6 +1,6 @@
 // Synthesizes the game's sounds from a description, as WAV, and turns ".mp3" names
 // into MP3 with lame.
-//   cm_soundgen <sounds.txt> <Sounds folder> <lame> <stamp file>
+//   cm_soundgen <sounds.txt> <Sounds folder> <lame>
 // A record is `<file name> <recipe> key=value ...`; recipes are listed in `render`.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,8 +178,8 @@ void runLame(const std::string& lame, const std::string& wav, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: cm_soundgen <sounds.txt> <Sounds folder> <lame> <stamp>\n";
+    if (argc != 4) {
+        std::cerr << "usage: cm_soundgen <sounds.txt> <Sounds folder> <lame>\n";
         return 2;
     }
     try {
@@ -200,7 +200,6 @@ int main(int argc, char** argv) {
                 throw std::runtime_error(r.name + ": only .wav and .mp3 are made");
             }
         }
-        std::ofstream(argv[4]) << records.size() << " sounds\n";
     } catch (const std::exception& e) {
         std::cerr << argv[1] << ": " << e.what() << "\n";
         return 1;
