@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "FrameFont.h"
+
 namespace cm::assets {
 
 Rgba parseColor(const std::string& text) {
@@ -166,6 +168,11 @@ double textPath(cairo_t* cr, const std::string& text, double size) {
     double startX = 0, y = 0, x = 0;
     cairo_get_current_point(cr, &startX, &y);
     for (const auto& run : textRuns(text)) {
+        // A glyph the face lacks would print as a box: refuse it instead.
+        FT_Face ft = g_faces.ft[faceFor(run) == g_faces.face[1] ? 1 : 0];
+        for (unsigned code : decodeUtf8(run))
+            if (FT_Get_Char_Index(ft, code) == 0)
+                throw std::runtime_error("no glyph for U+" + std::to_string(code) + " in \"" + text + "\"");
         cairo_set_font_face(cr, faceFor(run));
         cairo_set_font_size(cr, size);
         cairo_text_path(cr, run.c_str());
