@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -171,8 +172,11 @@ double textPath(cairo_t* cr, const std::string& text, double size) {
         // A glyph the face lacks would print as a box: refuse it instead.
         FT_Face ft = g_faces.ft[faceFor(run) == g_faces.face[1] ? 1 : 0];
         for (unsigned code : decodeUtf8(run))
-            if (FT_Get_Char_Index(ft, code) == 0)
-                throw std::runtime_error("no glyph for U+" + std::to_string(code) + " in \"" + text + "\"");
+            if (FT_Get_Char_Index(ft, code) == 0) {
+                std::ostringstream why;
+                why << "no glyph for U+" << std::hex << std::uppercase << code << " in \"" << text << "\"";
+                throw std::runtime_error(why.str());
+            }
         cairo_set_font_face(cr, faceFor(run));
         cairo_set_font_size(cr, size);
         cairo_text_path(cr, run.c_str());
