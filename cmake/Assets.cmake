@@ -10,6 +10,8 @@ find_program(CM_LAME lame REQUIRED)
 set(CM_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
 set(CM_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(CM_CJK_FONT /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
+# One face with Latin and CJK glyphs for the TrueType labels: text labels take no fallback.
+set(CM_TTF_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(asset_src ${PROJECT_SOURCE_DIR}/assets)
 set(stamps ${CMAKE_BINARY_DIR}/asset-stamps)
 
@@ -58,12 +60,12 @@ add_custom_command(OUTPUT ${stamps}/sounds.stamp
     COMMENT "Synthesizing sounds"
     VERBATIM)
 
-# The TrueType fonts are the CJK-capable system font under the names the game uses.
+# The TrueType fonts are that system face under the names the game uses.
 set(ttf_outputs ${CM_ASSET_DIR}/Fonts/Normal.ttf ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf)
 add_custom_command(OUTPUT ${ttf_outputs}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CM_CJK_FONT} ${CM_ASSET_DIR}/Fonts/Normal.ttf
-    COMMAND ${CMAKE_COMMAND} -E copy ${CM_CJK_FONT} ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf
-    DEPENDS ${CM_CJK_FONT}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CM_TTF_FONT} ${CM_ASSET_DIR}/Fonts/Normal.ttf
+    COMMAND ${CMAKE_COMMAND} -E copy ${CM_TTF_FONT} ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf
+    DEPENDS ${CM_TTF_FONT}
     VERBATIM)
 
 add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs})

@@ -1,5 +1,7 @@
 // The built asset folder holds every name of the inventory, and each file decodes.
 #include <SDL_image.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -217,13 +219,39 @@ TEST(AssetFiles, SoundsHaveSaneHeaders) {
     }
 }
 
-TEST(AssetFiles, TrueTypeFontsAreFonts) {
-    for (const auto& name : inventory().ttf) {
-        auto b = fileBytes(kAssets + name);
-        ASSERT_GT(b.size(), 1000u) << name;
-        std::string tag(b.begin(), b.begin() + 4);
-        EXPECT_TRUE(tag == std::string("\0\1\0\0", 4) || tag == "true" || tag == "OTTO") << name;
+// Tips and labels show every language text in the TrueType face, which has no fallback.
+TEST(AssetFiles, TrueTypeFontsCoverEveryText) {
+    const auto languages = nlohmann::json::parse(readTextFile(sourceDir() + "assets/data/LanguageMeta.json"));
+    const auto switches =
+        nlohmann::json::parse(readTextFile(sourceDir() + "assets/data/LanguageSwitchMeta.json"));
+    std::vector<std::string> texts;
+    for (const auto& row : languages) {
+        for (const char* lang : {"zh", "en"}) {
+            if (row.contains(lang))
+                texts.push_back(row.at(lang).get<std::string>());
+        }
     }
+    for (const auto& row : switches) {
+        if (row.at("text").is_string())
+            texts.push_back(row.at("text").get<std::string>());
+    }
+    ASSERT_GT(texts.size(), 20u);
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& name : inventory().ttf) {
+        SCOPED_TRACE(name);
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, (kAssets + name).c_str(), 0, &face), 0);
+        for (const auto& text : texts) {
+            for (unsigned code : decodeUtf8(text)) {
+                if (code >= 0x20) {
+                    EXPECT_NE(FT_Get_Char_Index(face, code), 0u) << text << " U+" << std::hex << code;
+                }
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 TEST(AssetInventory, CaptionsComeInBothLanguages) {
