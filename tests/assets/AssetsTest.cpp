@@ -86,6 +86,7 @@ TEST(AssetText, BraceExpansionAndRecords) {
     EXPECT_EQ(records[0].line, 3);
     EXPECT_FALSE(records[2].has("look"));
     EXPECT_THROW(parseDescription("a.png coin size\n"), std::runtime_error);
+    EXPECT_THROW(parseDescription("a{1..2}{x,y}.png coin\n"), std::runtime_error);
     EXPECT_THROW(parseInventory("[unknown]\na.png\n"), std::runtime_error);
     EXPECT_THROW(parseInventory("a.png\n"), std::runtime_error);
 }

@@ -150,8 +150,13 @@ std::vector<Record> parseDescription(const std::string& text) {
         auto open = words[0].find('{');
         auto close = words[0].find('}');
         std::vector<std::string> elements{""};
-        if (open != std::string::npos && close != std::string::npos && close > open)
+        if (open != std::string::npos) {
+            // One group only: `$` could not tell two apart.
+            if (close == std::string::npos || close < open || words[0].find('{', close) != std::string::npos)
+                throw std::runtime_error("line " + std::to_string(startLine) +
+                                         ": one closed brace group per name");
             elements = groupElements(words[0].substr(open + 1, close - open - 1));
+        }
         for (const auto& element : elements) {
             Record r = base;
             r.name = open == std::string::npos
