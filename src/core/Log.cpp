@@ -35,6 +35,11 @@ std::function<void()>& errorPause() {
     return pause;
 }
 
+bool& pauseSkipped() {
+    static bool skipped = false;
+    return skipped;
+}
+
 }  // namespace
 
 void setPrintWriter(LogWriter writer) {
@@ -117,6 +122,15 @@ bool protectedCall(const std::function<void()>& call) {
     return false;
 }
 
+bool protectedCallWithoutPause(const std::function<void()>& call) {
+    struct Skip {
+        bool previous = pauseSkipped();
+        Skip() { pauseSkipped() = true; }
+        ~Skip() { pauseSkipped() = previous; }
+    } skip;
+    return protectedCall(call);
+}
+
 void logErrorValues(const std::vector<Value>& args) {
     static const std::string rule(40, '-');
     // A failure while reporting must not report again.
@@ -141,7 +155,7 @@ void logErrorValues(const std::vector<Value>& args) {
             ~Done() { reporting = false; }
         } done;
         if (NativeCall::isDesktop()) {
-            if (errorPause()) {
+            if (errorPause() && !pauseSkipped()) {
                 errorPause()();
             }
         } else {

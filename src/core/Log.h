@@ -44,6 +44,9 @@ inline constexpr std::string_view kScriptErrorKind = "ScriptError";
 // A protected call with logError as its handler: a thrown error's message goes to logError and
 // the call answers false.
 bool protectedCall(const std::function<void()>& call);
+// The same for failures that must never hold the program (data arriving while the game runs): the
+// handler writes and reports as logError does, but skips the console pause.
+bool protectedCallWithoutPause(const std::function<void()>& call);
 
 // Holds the program until a key is pressed in the console. Only an interactive desktop session
 // installs one; an empty function (the default) means no pause.

@@ -4,6 +4,11 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/GameSetting.h"
+#include "engine/Http.h"
+#include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ObjectTable.h"
 
@@ -11,6 +16,9 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    loadDirectorModule();
+    loadNodeModule();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -23,7 +31,12 @@ StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPh
 }
 
 void stopEngine() {
+    // Services first: they leave the application's update set on the way out.
+    Http::destroyInstance();
+    GameSetting::destroyInstance();
+    Audio::destroyInstance();
     Application::destroyInstance();
+    unloadDirectorModule();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
