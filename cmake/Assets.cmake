@@ -7,17 +7,17 @@ find_package(pugixml REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_program(CM_LAME lame REQUIRED)
 
+# The asset folder is the host's CM_BUILD_ASSET_DIR (src/CMakeLists.txt), which C++ sees
+# through cm_host; the host also puts the TrueType fonts there.
 set(CM_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+get_target_property(host_definitions cm_host INTERFACE_COMPILE_DEFINITIONS)
+if(NOT "CM_BUILD_ASSET_DIR=\"${CM_ASSET_DIR}\"" IN_LIST host_definitions)
+    message(FATAL_ERROR "the asset pipeline and the host disagree on the asset folder")
+endif()
 set(CM_LATIN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 set(CM_CJK_FONT /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf)
-# One face with Latin and CJK glyphs for the TrueType labels: text labels take no fallback.
-set(CM_TTF_FONT /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(asset_src ${PROJECT_SOURCE_DIR}/assets)
 set(stamps ${CMAKE_BINARY_DIR}/asset-stamps)
-
-# The one place C++ learns where the built assets are.
-add_library(cm_asset_dir INTERFACE)
-target_compile_definitions(cm_asset_dir INTERFACE CM_ASSET_DIR="${CM_ASSET_DIR}")
 
 file(GLOB assetlib_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/assetlib/*.cpp)
 add_library(cm_assetlib STATIC ${assetlib_sources})
@@ -60,12 +60,11 @@ add_custom_command(OUTPUT ${stamps}/sounds.stamp
     COMMENT "Synthesizing sounds"
     VERBATIM)
 
-# The TrueType fonts are that system face under the names the game uses.
-set(ttf_outputs ${CM_ASSET_DIR}/Fonts/Normal.ttf ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf)
+# The desktop editor's font is the text font's face; the host draws Latin from its fallback.
+set(ttf_outputs ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf)
 add_custom_command(OUTPUT ${ttf_outputs}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CM_TTF_FONT} ${CM_ASSET_DIR}/Fonts/Normal.ttf
-    COMMAND ${CMAKE_COMMAND} -E copy ${CM_TTF_FONT} ${CM_ASSET_DIR}/Editor/Fonts/fzht.ttf
-    DEPENDS ${CM_TTF_FONT}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CM_CJK_FONT} ${ttf_outputs}
+    DEPENDS ${CM_CJK_FONT}
     VERBATIM)
 
 add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs})
@@ -79,10 +78,8 @@ add_custom_target(contact_sheet
 
 if(TARGET carmerge)
     add_dependencies(carmerge assets)
-    target_link_libraries(carmerge PRIVATE cm_asset_dir)
 endif()
 if(TARGET cm_assets_tests)
     add_dependencies(cm_assets_tests assets)
-    target_link_libraries(cm_assets_tests PRIVATE cm_asset_dir cm_assetlib PkgConfig::CM_SDL_IMAGE
-                          nlohmann_json::nlohmann_json)
+    target_link_libraries(cm_assets_tests PRIVATE cm_assetlib PkgConfig::CM_SDL_IMAGE nlohmann_json::nlohmann_json)
 endif()

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace cm::assets;
 
-const std::string kAssets = std::string(CM_ASSET_DIR) + "/";
+const std::string kAssets = std::string(CM_BUILD_ASSET_DIR) + "/";
 
 std::string sourceDir() {
     const char* dir = std::getenv("CM_SOURCE_DIR");
@@ -220,7 +220,7 @@ TEST(AssetFiles, SoundsHaveSaneHeaders) {
     }
 }
 
-// Tips and labels show every language text in the TrueType face, which has no fallback.
+// Tips and labels show every language text in the text font or in its Latin fallback.
 TEST(AssetFiles, TrueTypeFontsCoverEveryText) {
     const auto languages = nlohmann::json::parse(readTextFile(sourceDir() + "assets/data/LanguageMeta.json"));
     const auto switches =
@@ -239,20 +239,27 @@ TEST(AssetFiles, TrueTypeFontsCoverEveryText) {
     ASSERT_GT(texts.size(), 20u);
     FT_Library library;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    for (const auto& name : inventory().ttf) {
-        SCOPED_TRACE(name);
+    std::vector<FT_Face> chain;
+    for (const char* name : {"Fonts/Normal.ttf", "Fonts/Latin.ttf"}) {
         FT_Face face;
-        ASSERT_EQ(FT_New_Face(library, (kAssets + name).c_str(), 0, &face), 0);
-        for (const auto& text : texts) {
-            for (unsigned code : decodeUtf8(text)) {
-                if (code >= 0x20) {
-                    EXPECT_NE(FT_Get_Char_Index(face, code), 0u) << text << " U+" << std::hex << code;
-                }
-            }
-        }
-        FT_Done_Face(face);
+        ASSERT_EQ(FT_New_Face(library, (kAssets + name).c_str(), 0, &face), 0) << name;
+        chain.push_back(face);
     }
+    for (const auto& text : texts) {
+        for (unsigned code : decodeUtf8(text)) {
+            bool found = code < 0x20;
+            for (FT_Face face : chain)
+                found = found || FT_Get_Char_Index(face, code) != 0;
+            EXPECT_TRUE(found) << text << " U+" << std::hex << code;
+        }
+    }
+    for (FT_Face face : chain)
+        FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+TEST(AssetFiles, EditorFontIsTheTextFont) {
+    EXPECT_EQ(fileBytes(kAssets + "Editor/Fonts/fzht.ttf"), fileBytes(kAssets + "Fonts/Normal.ttf"));
 }
 
 TEST(AssetInventory, CaptionsComeInBothLanguages) {
