@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
     std::vector<cairo_surface_t*> owned;
     try {
         loadFaces(argv[4], argv[5]);
+        // Sheets of an earlier run may no longer exist under the same names.
         std::filesystem::create_directories(out);
+        for (const auto& entry : std::filesystem::directory_iterator(out))
+            if (entry.path().extension() == ".png")
+                std::filesystem::remove(entry.path());
         auto inventory = parseInventory(readTextFile(argv[1]));
         for (const auto& [name, frames] : inventory.atlases) {
             Atlas atlas = readAtlas(dir + "/Plist/" + name + ".plist");
