@@ -30,47 +30,31 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// The numbers of a text of braces and commas, in order; nothing when any is no finite number or the
-// braces do not match.
-std::optional<std::vector<float>> braceNumbers(std::string_view text) {
-    std::vector<float> numbers;
-    int depth = 0;
-    std::string_view rest = trim(text);
-    if (rest.empty() || rest.front() != '{') {
-        return std::nullopt;
-    }
-    while (!rest.empty()) {
-        const char c = rest.front();
-        if (c == '{') {
-            ++depth;
-            rest.remove_prefix(1);
-        } else if (c == '}') {
-            if (--depth < 0) {
-                return std::nullopt;
-            }
-            rest.remove_prefix(1);
-        } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-            rest.remove_prefix(1);
-        } else {
-            if (depth == 0) {
-                return std::nullopt;
-            }
-            float value = 0;
-            const char* end = rest.data() + rest.size();
-            const char* begin = rest.data() + (c == '+' ? 1 : 0);
-            auto [ptr, ec] = std::from_chars(begin, end, value);
-            if (ec != std::errc() || !std::isfinite(value)) {
-                return std::nullopt;
-            }
-            rest.remove_prefix(static_cast<size_t>(ptr - rest.data()));
-            numbers.push_back(value);
+// A cursor over "{a,b}" and "{{a,b},{c,d}}": spaces may stand between the parts.
+struct BraceReader {
+    std::string_view rest;
+
+    bool take(char c) {
+        rest = trim(rest);
+        if (rest.empty() || rest.front() != c) {
+            return false;
         }
+        rest.remove_prefix(1);
+        return true;
     }
-    if (depth != 0) {
-        return std::nullopt;
+    bool number(float& out) {
+        rest = trim(rest);
+        const char* begin = rest.data() + (!rest.empty() && rest.front() == '+' ? 1 : 0);
+        auto [ptr, ec] = std::from_chars(begin, rest.data() + rest.size(), out);
+        if (ec != std::errc() || !std::isfinite(out)) {
+            return false;
+        }
+        rest.remove_prefix(static_cast<size_t>(ptr - rest.data()));
+        return true;
     }
-    return numbers;
-}
+    bool pair(float& a, float& b) { return take('{') && number(a) && take(',') && number(b) && take('}'); }
+    bool done() { return trim(rest).empty(); }
+};
 
 // The value element after each <key> of a dict.
 pugi::xml_node valueOf(pugi::xml_node dict, std::string_view key) {
@@ -125,19 +109,22 @@ std::optional<AtlasFrame> readFrame(std::string name, pugi::xml_node dict, std::
 }  // namespace
 
 std::optional<host::Vec2> parsePlistPoint(std::string_view text) {
-    auto n = braceNumbers(text);
-    if (!n || n->size() != 2) {
+    BraceReader r{text};
+    host::Vec2 p;
+    if (!r.pair(p.x, p.y) || !r.done()) {
         return std::nullopt;
     }
-    return host::Vec2{(*n)[0], (*n)[1]};
+    return p;
 }
 
 std::optional<host::Rect2> parsePlistRect(std::string_view text) {
-    auto n = braceNumbers(text);
-    if (!n || n->size() != 4) {
+    BraceReader r{text};
+    host::Rect2 rect;
+    if (!r.take('{') || !r.pair(rect.x, rect.y) || !r.take(',') || !r.pair(rect.width, rect.height) ||
+        !r.take('}') || !r.done()) {
         return std::nullopt;
     }
-    return host::Rect2{(*n)[0], (*n)[1], (*n)[2], (*n)[3]};
+    return rect;
 }
 
 std::optional<AtlasPlist> parseAtlasPlist(std::string_view text, std::string* error) {

@@ -1,0 +1,105 @@
+#pragma once
+// Nodes over an asset folder of the test's own: the fixture atlas
+// "Plist/Test.plist" with its picture drawn at run time, the layout files of
+// tests/engine/fixtures, and the sprite, layout and cache modules loaded.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/LayoutLoader.h"
+#include "engine/NodeFixture.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "support/TempDir.h"
+
+namespace cm::test {
+
+// Straight RGBA, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Picture(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+    void fill(int x0, int y0, int w, int h, uint32_t colour) {
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                p[0] = static_cast<uint8_t>(colour >> 24);
+                p[1] = static_cast<uint8_t>(colour >> 16);
+                p[2] = static_cast<uint8_t>(colour >> 8);
+                p[3] = static_cast<uint8_t>(colour);
+            }
+        }
+    }
+    bool save(const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+        SDL_FreeSurface(s);
+        return ok;
+    }
+};
+
+inline constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF,
+                          kYellow = 0xFFFF00FF;
+
+// The fixture atlas's picture, as Plist/Test.plist cuts it.
+inline Picture testAtlasPicture() {
+    Picture p(64, 48);
+    p.fill(0, 0, 16, 16, kRed);
+    p.fill(16, 0, 16, 16, kGreen);
+    p.fill(32, 0, 8, 8, kRed);  // "arrow", 16 x 8, kept turned: its left half lies on top
+    p.fill(32, 8, 8, 8, kBlue);
+    p.fill(0, 16, 8, 8, kRed);  // "bar": four bands
+    p.fill(8, 16, 8, 8, kGreen);
+    p.fill(16, 16, 8, 8, kBlue);
+    p.fill(24, 16, 8, 8, kWhite);
+    p.fill(32, 16, 8, 8, kRed);  // "fx_1" .. "fx_3"
+    p.fill(40, 16, 8, 8, kGreen);
+    p.fill(48, 16, 8, 8, kBlue);
+    p.fill(0, 24, 24, 24, kWhite);  // "box": a white frame round a yellow middle
+    p.fill(8, 32, 8, 8, kYellow);
+    return p;
+}
+
+inline std::string fixtureDir() {
+    const char* root = std::getenv("CM_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/tests/engine/fixtures/";
+}
+
+struct SpriteFixture : NodeFixture {
+    TempDir assets;
+
+    SpriteFixture() {
+        std::filesystem::copy(fixtureDir(), assets.path(), std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(testAtlasPicture().save(assets.file("Plist/Test.png")));
+        graph().setAssetRoot(assets.path());
+        loadSpriteModule();
+        loadLayoutModule();
+    }
+    ~SpriteFixture() override {
+        resetLayoutModule();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        Application::destroyInstance();
+    }
+
+    void writeFile(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(assets.file(name)).parent_path());
+        std::ofstream(assets.file(name), std::ios::binary) << text;
+    }
+    SpriteFrameCache& frames() { return SpriteFrameCache::getInstance(); }
+};
+
+}  // namespace cm::test
