@@ -54,22 +54,22 @@ struct Picture {
 inline constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0x00FF00FF, kBlue = 0x0000FFFF, kWhite = 0xFFFFFFFF,
                           kYellow = 0xFFFF00FF;
 
-// The fixture atlas's picture, as Plist/Test.plist cuts it.
+// The fixture atlas's picture, as Plist/Test.plist cuts it (frames apart, so that none bleeds into another).
 inline Picture testAtlasPicture() {
-    Picture p(64, 48);
+    Picture p(64, 56);
     p.fill(0, 0, 16, 16, kRed);
-    p.fill(16, 0, 16, 16, kGreen);
-    p.fill(32, 0, 8, 8, kRed);  // "arrow", 16 x 8, kept turned: its left half lies on top
-    p.fill(32, 8, 8, 8, kBlue);
-    p.fill(0, 16, 8, 8, kRed);  // "bar": four bands
-    p.fill(8, 16, 8, 8, kGreen);
-    p.fill(16, 16, 8, 8, kBlue);
-    p.fill(24, 16, 8, 8, kWhite);
-    p.fill(32, 16, 8, 8, kRed);  // "fx_1" .. "fx_3"
-    p.fill(40, 16, 8, 8, kGreen);
-    p.fill(48, 16, 8, 8, kBlue);
-    p.fill(0, 24, 24, 24, kWhite);  // "box": a white frame round a yellow middle
-    p.fill(8, 32, 8, 8, kYellow);
+    p.fill(18, 0, 16, 16, kGreen);
+    p.fill(36, 0, 8, 8, kRed);  // "arrow", 16 x 8, kept turned: its left half lies on top
+    p.fill(36, 8, 8, 8, kBlue);
+    p.fill(0, 18, 8, 8, kRed);  // "bar": four bands
+    p.fill(8, 18, 8, 8, kGreen);
+    p.fill(16, 18, 8, 8, kBlue);
+    p.fill(24, 18, 8, 8, kWhite);
+    p.fill(36, 18, 8, 8, kRed);  // "fx_1" .. "fx_3"
+    p.fill(46, 18, 8, 8, kGreen);
+    p.fill(56, 18, 8, 8, kBlue);
+    p.fill(0, 28, 24, 24, kWhite);  // "box": a white frame round a yellow middle
+    p.fill(8, 36, 8, 8, kYellow);
     return p;
 }
 
