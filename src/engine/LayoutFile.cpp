@@ -153,6 +153,37 @@ std::vector<LayoutKeyframe> keyframes(const Json& j, const std::string& property
     return out;
 }
 
+LayoutRelative relative(const Json& j, const std::string& where) {
+    if (!j.is_object()) {
+        bad(where, "an object of placement rules is expected");
+    }
+    LayoutRelative r;
+    int xRules = 0, yRules = 0;
+    for (const auto& [key, value] : j.items()) {
+        const std::string at = where + "." + key;
+        if (key == "percentSize") {
+            r.percentSize = numbers<2>(value, at);
+            continue;
+        }
+        std::optional<double>* slot = key == "left"      ? &r.left
+                                      : key == "right"   ? &r.right
+                                      : key == "centerX" ? &r.centerX
+                                      : key == "bottom"  ? &r.bottom
+                                      : key == "top"     ? &r.top
+                                      : key == "centerY" ? &r.centerY
+                                                         : nullptr;
+        if (!slot) {
+            bad(at, "an unknown rule (left, right, centerX, bottom, top, centerY, percentSize)");
+        }
+        *slot = number(value, at);
+        (key == "left" || key == "right" || key == "centerX" ? xRules : yRules) += 1;
+    }
+    if (xRules > 1 || yRules > 1) {
+        bad(where, "at most one rule for each axis");
+    }
+    return r;
+}
+
 LayoutNodeData readNode(const Json& j, const std::string& where, int depth, int& lastFrame) {
     if (depth > kMaxDepth) {
         bad(where, fmt::format("the tree is deeper than {} levels", kMaxDepth));
@@ -211,6 +242,8 @@ LayoutNodeData readNode(const Json& j, const std::string& where, int depth, int&
             n.font = text(value, at);
         } else if (key == "fontSize") {
             n.fontSize = number(value, at);
+        } else if (key == "relative") {
+            n.relative = relative(value, at);
         } else if (key == "timeline") {
             if (!value.is_object()) {
                 bad(at, "an object of property tracks is expected");

@@ -22,6 +22,14 @@ struct LayoutKeyframe {
     std::string ease;
 };
 
+// Where a node stands in its parent when the parent's size changes (the layout pass): at most one
+// rule per axis, as a margin from an edge or an offset from the middle, and optionally a size as
+// fractions of the parent's.
+struct LayoutRelative {
+    std::optional<double> left, right, centerX, bottom, top, centerY;
+    std::optional<std::array<double, 2>> percentSize;
+};
+
 struct LayoutNodeData {
     std::string type = "Node";
     std::string name;
@@ -38,6 +46,7 @@ struct LayoutNodeData {
     // Texts: kept for the text kinds.
     std::string text, font;
     std::optional<double> fontSize;
+    std::optional<LayoutRelative> relative;
     // Property name ("position", "scale", "rotation", "opacity", "color", "visible") -> keyframes
     // in frame order.
     std::map<std::string, std::vector<LayoutKeyframe>, std::less<>> tracks;

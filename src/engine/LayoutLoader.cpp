@@ -35,6 +35,7 @@ struct ClassEntry {
 // What the host keeps of a node made from a layout file.
 struct NodeRecord {
     std::string customClass;
+    std::optional<LayoutRelative> relative;
     std::shared_ptr<ActionTimeline> timeline;
 };
 
@@ -212,9 +213,13 @@ host::Node& buildNode(const LayoutNodeData& data, Build& build) {
     }
     host::Node& node = maker->second(graph(), data);
     applyFields(node, data);
-    if (!data.customClass.empty()) {
+    if (!data.customClass.empty() || data.relative) {
         purgeRecords();
-        state().records[node.handle()].customClass = data.customClass;
+        NodeRecord& record = state().records[node.handle()];
+        record.customClass = data.customClass;
+        record.relative = data.relative;
+    }
+    if (!data.customClass.empty()) {
         build.customNodes.push_back(node.handle());
     }
     for (const auto& [property, keys] : data.tracks) {
@@ -258,6 +263,45 @@ host::Handle buildTree(std::string_view fileName, std::vector<host::Handle>* cus
 ActionTimeline* timelineOf(const Node& node) {
     const NodeRecord* record = node.alive() ? recordOf(node.handle()) : nullptr;
     return record ? record->timeline.get() : nullptr;
+}
+
+// Places a node by its rules in a parent of the given size.
+void place(host::Node& node, const LayoutRelative& r, host::Size2 parent) {
+    if (r.percentSize) {
+        node.setContentSize({static_cast<float>((*r.percentSize)[0] * parent.width),
+                             static_cast<float>((*r.percentSize)[1] * parent.height)});
+    }
+    const host::Size2 size = node.contentSize();
+    const host::Vec2 anchor = node.anchorPoint();
+    // The node's extent left of (below) its anchor, and right of (above) it, in the parent.
+    const double w = size.width * node.scaleX(), h = size.height * node.scaleY();
+    const double ax = node.isIgnoreAnchorPointForPosition() ? 0 : anchor.x;
+    const double ay = node.isIgnoreAnchorPointForPosition() ? 0 : anchor.y;
+    host::Vec2 p = node.position();
+    if (r.left) {
+        p.x = static_cast<float>(*r.left + ax * w);
+    } else if (r.right) {
+        p.x = static_cast<float>(parent.width - *r.right - (1 - ax) * w);
+    } else if (r.centerX) {
+        p.x = static_cast<float>(parent.width / 2 + *r.centerX);
+    }
+    if (r.bottom) {
+        p.y = static_cast<float>(*r.bottom + ay * h);
+    } else if (r.top) {
+        p.y = static_cast<float>(parent.height - *r.top - (1 - ay) * h);
+    } else if (r.centerY) {
+        p.y = static_cast<float>(parent.height / 2 + *r.centerY);
+    }
+    node.setPosition(p);
+}
+
+void layoutChildren(host::Node& parent) {
+    for (host::Node* child : parent.children()) {
+        if (const NodeRecord* record = recordOf(child->handle()); record && record->relative) {
+            place(*child, *record->relative, parent.contentSize());
+        }
+        layoutChildren(*child);
+    }
 }
 
 // The timeline step in the application's update set.
@@ -356,6 +400,12 @@ void clearLayoutCache() {
     state().documents.clear();
 }
 
+void doLayout(Node& root) {
+    if (host::Node* n = root.native()) {
+        layoutChildren(*n);
+    }
+}
+
 // ---- Timelines
 
 std::shared_ptr<ActionTimeline> actionTimelineOf(const Node& node) {
@@ -428,6 +478,7 @@ void loadLayoutModule() {
         registerLayoutClass<Sprite>("Sprite");
         registerLayoutClass<Scale9Sprite>("Scale9Sprite");
     }
+    Node::setLayoutPass(doLayout);
     setAutoChildClassResolver(
         [](host::Handle handle, const NodeClass&) -> const NodeClass& { return getAutoChildClass(handle); });
     static TimelineStepper stepper;
@@ -448,6 +499,7 @@ void loadLayoutModule() {
 
 void resetLayoutModule() {
     state() = LayoutState{};
+    Node::setLayoutPass(doLayout);
     setAutoChildClassResolver(nullptr);
 }
 

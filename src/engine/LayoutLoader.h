@@ -82,6 +82,10 @@ Ref<T> createFromCSFileAs(std::string_view fileName) {
 // Forgets the parsed files (before a reload).
 void clearLayoutCache();
 
+// The layout pass: every node under `root` that the file gave placement rules takes its place (and
+// size) in its parent again, parents before children. Node::fitScreen runs it on a resized "Scene".
+void doLayout(Node& root);
+
 // ---- Timelines (the root's m_actionTimeline; other nodes have none and the calls do nothing)
 
 std::shared_ptr<ActionTimeline> actionTimelineOf(const Node& node);
@@ -96,8 +100,8 @@ void stepTimelines(float delta);
 
 // ---- The module
 
-// The auto-child resolver, the classes Node, Sprite and Scale9Sprite by name, the timeline step in
-// the application's update set and the layout cache in the reload's cache clearing.
+// The auto-child resolver, the classes Node, Sprite and Scale9Sprite by name, the layout pass, the
+// timeline step in the application's update set and the layout cache in the reload's cache clearing.
 void loadLayoutModule();
 // Forgets the classes, kinds, side records and the cache (between tests).
 void resetLayoutModule();

@@ -11,6 +11,7 @@
 #include "engine/ActionTimeline.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/SpriteFixture.h"
+#include "engine/Visible.h"
 #include "host/Node.h"
 #include "host/Sprite.h"
 
@@ -35,6 +36,8 @@ TEST(LayoutFileTest, ATextThatIsNoLayoutSaysWhereAndWhy) {
          "frame: a whole number"},
         {R"({"root": {}, "animations": [{"name": "a", "start": 5, "end": 2}]})", "before the start"},
         {R"({"root": {}, "fps": 0})", "frame rate"},
+        {R"({"root": {"relative": {"left": 1, "right": 2}}})", "at most one rule for each axis"},
+        {R"({"root": {"relative": {"middle": 1}}})", "root.relative.middle: an unknown rule"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -226,6 +229,32 @@ TEST_F(LayoutTest, TheRootsTimelinePlaysItsAnimations) {
     gotoFrameAndPause(*bg, 1);
     playCSAnimation(*root, "nothing");
     EXPECT_TRUE(loggedErrorContaining("no animation named \"nothing\""));
+}
+
+TEST_F(LayoutTest, AResizedSceneRootPlacesItsChildrenByTheirRules) {
+    writeFile("Layout/Full.layout", R"({"root": {"name": "Scene", "size": [540, 960], "children": [
+        {"name": "close", "size": [40, 20], "anchor": [0.5, 0.5], "position": [510, 940],
+         "relative": {"right": 10, "top": 10}},
+        {"name": "bar", "size": [540, 100], "position": [0, 0], "scale": 0.5,
+         "relative": {"centerX": -5, "bottom": 0, "percentSize": [1, 0.1]}, "children": [
+            {"name": "tip", "size": [10, 10], "relative": {"left": 0}}]},
+        {"name": "free", "position": [7, 8]}]}})");
+    const Ref<Node> root = createFromCSFile("Layout/Full");
+    initVisible({0, 0, 443.08, 960, 443.08, 960, 1, 1, 540, 960, 443.08, 960});
+    root->fitScreen();
+    initVisible({0, 0, 540, 960, 540, 960, 1, 1, 540, 960, 540, 960});
+
+    EXPECT_NEAR(root->getContentWidth(), 443.08, 1e-3);
+    const XY close = root->child("close")->getPosition();
+    EXPECT_NEAR(close.x, 443.08 - 10 - 20, 1e-3);
+    EXPECT_NEAR(close.y, 960 - 10 - 10, 1e-3);
+    const Ref<Node> bar = root->child("bar");
+    EXPECT_NEAR(bar->getContentWidth(), 443.08, 1e-3);
+    EXPECT_NEAR(bar->getContentSize().height, 96, 1e-3);
+    EXPECT_NEAR(bar->getPositionX(), 443.08 / 2 - 5, 1e-3);
+    EXPECT_EQ(bar->getPositionY(), 0);
+    EXPECT_EQ(bar->child("tip")->getPositionX(), 0);
+    EXPECT_EQ(root->child("free")->getPosition(), (XY{7, 8}));
 }
 
 }  // namespace
