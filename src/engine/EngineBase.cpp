@@ -4,8 +4,10 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ObjectTable.h"
 
@@ -13,6 +15,8 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    loadDirectorModule();
+    loadNodeModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -29,6 +33,7 @@ void stopEngine() {
     Http::destroyInstance();
     GameSetting::destroyInstance();
     Application::destroyInstance();
+    unloadDirectorModule();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
