@@ -16,6 +16,7 @@
 #include "engine/ObjectRegistry.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "host/FileSystem.h"
 #include "host/SceneGraph.h"
 #include "host/Texture.h"
 
@@ -35,7 +36,7 @@ struct World {
         cm::loadSpriteModule();
         cm::loadLayoutModule();
         cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
-        graph.setAssetRoot(assets);
+        cm::host::FileSystem::instance().addSearchPath(assets.string() + "/", true);
         auto texture = cm::host::Texture::solid(256, 256, 0xFFFFFFFF);
         for (int i = 0; i < kFrames; ++i) {
             names.push_back(fmt::format("GameScene/car_{}.png", i));

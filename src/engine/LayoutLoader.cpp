@@ -1,8 +1,6 @@
 #include "engine/LayoutLoader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -16,7 +14,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "host/AssetPath.h"
+#include "host/FileSystem.h"
 #include "host/Node.h"
 #include "host/ObjectTable.h"
 #include "host/Scale9Sprite.h"
@@ -95,16 +93,14 @@ std::shared_ptr<const LayoutDocument> documentOf(std::string_view fileName) {
     if (auto it = documents.find(path); it != documents.end()) {
         return it->second;
     }
-    const std::string file = host::resolveAsset(graph().textures().assetRoot(), path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const std::string file = host::FileSystem::instance().fullPathForFilename(path);
+    const std::optional<std::string> text = host::FileSystem::instance().readFile(path);
+    if (!text) {
         logError(fmt::format("cannot read layout file \"{}\"", file));
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    std::optional<LayoutDocument> doc = parseLayout(text.str(), &error);
+    std::optional<LayoutDocument> doc = parseLayout(*text, &error);
     if (!doc) {
         logError(fmt::format("malformed layout file \"{}\": {}", file, error));
         return nullptr;

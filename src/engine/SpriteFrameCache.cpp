@@ -3,15 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "core/Log.h"
 #include "engine/Director.h"
-#include "host/AssetPath.h"
+#include "host/FileSystem.h"
 #include "host/SceneGraph.h"
 
 namespace cm {
@@ -180,16 +178,6 @@ std::string plistPath(std::string_view name) {
     return fmt::format("Plist/{}.plist", name);
 }
 
-std::optional<std::string> readText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream out;
-    out << in.rdbuf();
-    return std::move(out).str();
-}
-
 // The picture's path: the metadata's name beside the atlas file, else the atlas path with ".png".
 std::string texturePathOf(const std::string& plist, const AtlasPlist& atlas) {
     const std::filesystem::path path(plist);
@@ -236,8 +224,8 @@ bool SpriteFrameCache::addPlist(std::string_view name) {
 
 bool SpriteFrameCache::addSpriteFrames(const std::string& path) {
     host::SceneGraph& g = graph();
-    const std::string file = host::resolveAsset(g.textures().assetRoot(), path);
-    const std::optional<std::string> text = readText(file);
+    const std::string file = host::FileSystem::instance().fullPathForFilename(path);
+    const std::optional<std::string> text = host::FileSystem::instance().readFile(path);
     if (!text) {
         logError(fmt::format("cannot read atlas \"{}\"", file));
         return false;

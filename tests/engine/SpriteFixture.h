@@ -19,6 +19,8 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "host/FileSystem.h"
+#include "host/SceneGraph.h"
 #include "support/TempDir.h"
 
 namespace cm::test {
@@ -84,7 +86,10 @@ struct SpriteFixture : NodeFixture {
     SpriteFixture() {
         std::filesystem::copy(fixtureDir(), assets.path(), std::filesystem::copy_options::recursive);
         EXPECT_TRUE(testAtlasPicture().save(assets.file("Plist/Test.png")));
-        graph().setAssetRoot(assets.path());
+        // Read-only files through the search paths, as the running game finds them.
+        host::FileSystem::instance().addSearchPath(assets.path(), true);
+        graph().setAssetResolver(
+            [](std::string_view name) { return host::FileSystem::instance().fullPathForFilename(name); });
         loadSpriteModule();
         loadLayoutModule();
     }
