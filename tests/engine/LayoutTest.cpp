@@ -231,6 +231,23 @@ TEST_F(LayoutTest, TheRootsTimelinePlaysItsAnimations) {
     EXPECT_TRUE(loggedErrorContaining("no animation named \"nothing\""));
 }
 
+TEST_F(LayoutTest, TheApplicationStepsTimelinesAndClearsTheCachesBeforeAReload) {
+    const Ref<Node> root = createFromCSFile("Layout/Panel");
+    scene->addChild(*root);
+    playCSAnimation(*root, "open", false);
+    Application::getInstance().update(0.5f);
+    EXPECT_NEAR(actionTimelineOf(*root)->currentFrame(), 5, 1e-3);
+
+    writeFile("Layout/Panel.layout", R"({"root": {"name": "changed"}})");
+    Application::getInstance().hooks().clearCaches(false);
+    EXPECT_TRUE(frames().isPlistLoaded("Test"));
+    EXPECT_EQ(createFromCSFile("Layout/Panel")->getName(), "changed");
+    EXPECT_GT(graph().textures().size(), 0u);
+    Application::getInstance().hooks().clearCaches(true);
+    EXPECT_FALSE(frames().isPlistLoaded("Test"));
+    EXPECT_EQ(graph().textures().size(), 0u);
+}
+
 TEST_F(LayoutTest, AResizedSceneRootPlacesItsChildrenByTheirRules) {
     writeFile("Layout/Full.layout", R"({"root": {"name": "Scene", "size": [540, 960], "children": [
         {"name": "close", "size": [40, 20], "anchor": [0.5, 0.5], "position": [510, 940],
