@@ -3,9 +3,6 @@
 // "Plist/Test.plist" with its picture drawn at run time, the layout files of
 // tests/engine/fixtures, and the sprite, layout and cache modules loaded.
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,35 +18,27 @@
 #include "engine/TextureCache.h"
 #include "host/FileSystem.h"
 #include "host/SceneGraph.h"
+#include "support/ImageCompare.h"
 #include "support/TempDir.h"
 
 namespace cm::test {
 
-// Straight RGBA, top row first.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    Picture(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+// A picture of the test's own (straight RGBA, top row first), written as a PNG.
+struct Picture : cm::testing::Image {
+    Picture(int w, int h) : Image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)} {}
     void fill(int x0, int y0, int w, int h, uint32_t colour) {
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x) {
                 uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-                p[0] = static_cast<uint8_t>(colour >> 24);
-                p[1] = static_cast<uint8_t>(colour >> 16);
-                p[2] = static_cast<uint8_t>(colour >> 8);
-                p[3] = static_cast<uint8_t>(colour);
+                for (int c = 0; c < 4; ++c) {
+                    p[c] = static_cast<uint8_t>(colour >> (24 - 8 * c));
+                }
             }
         }
     }
-    bool save(const std::string& path) {
+    bool save(const std::string& path) const {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
-        const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-        SDL_FreeSurface(s);
-        return ok;
+        return cm::testing::savePng(*this, path);
     }
 };
 
