@@ -111,31 +111,32 @@ TEST_F(AtlasTest, TheMemoKeepsHitsAndMissesFromTheirFirstRead) {
     EXPECT_EQ(frames().frame("green.png"), green);
 }
 
-TEST_F(AtlasTest, ABrokenAtlasIsLoggedAndLoadsNothing) {
-    struct Case {
-        const char* plist;
-        const char* error;
+TEST_F(AtlasTest, ABrokenAtlasIsLoggedAndItsBrokenPartsLoadNothing) {
+    // A frame "f" outside the 64 x 56 picture of the texture the case names.
+    auto withTexture = [](const std::string& texture) {
+        return "<plist><dict><key>frames</key><dict><key>f</key><dict><key>frame</key>"
+               "<string>{{60,0},{8,8}}</string></dict></dict><key>metadata</key><dict>"
+               "<key>textureFileName</key><string>" +
+               texture + "</string></dict></dict></plist>";
     };
-    const std::string good =
-        "<plist><dict><key>frames</key><dict><key>f</key><dict><key>frame</key>"
-        "<string>{{60,0},{8,8}}</string></dict></dict><key>metadata</key><dict>"
-        "<key>textureFileName</key><string>";
+    struct Case {
+        std::optional<std::string> text;
+        const char* error;
+        bool loaded;
+    };
     const Case cases[] = {
-        {nullptr, "cannot read atlas"},
-        {"<plist>", "malformed atlas"},
-        {"missing.png", "has no picture"},
-        {"Test.png", "lies outside"},
+        {std::nullopt, "cannot read atlas", false},
+        {"<plist>", "malformed atlas", false},
+        {withTexture("missing.png"), "has no picture", false},
+        {withTexture("Test.png"), "lies outside", true},
     };
     for (const Case& c : cases) {
         errors.clear();
-        if (c.plist) {
-            const std::string text = std::string(c.plist).ends_with(".png")
-                                         ? good + c.plist + "</string></dict></dict></plist>"
-                                         : c.plist;
-            writeFile("Plist/Bad.plist", text);
+        if (c.text) {
+            writeFile("Plist/Bad.plist", *c.text);
         }
-        frames().addPlist("Bad");
-        EXPECT_FALSE(frames().isPlistLoaded("Bad") && std::string(c.error) != "lies outside") << c.error;
+        EXPECT_EQ(frames().addPlist("Bad"), c.loaded) << c.error;
+        EXPECT_EQ(frames().isPlistLoaded("Bad"), c.loaded) << c.error;
         EXPECT_TRUE(loggedErrorContaining(c.error)) << c.error;
         EXPECT_FALSE(frames().frame("f")) << c.error;
         frames().removePlist("Bad");
