@@ -151,12 +151,12 @@ void Table::set(const Key& key, Value value) {
         erase(key);
         return;
     }
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
+    // One hash lookup for both the overwrite and the insert.
+    const auto [it, inserted] = m_index.try_emplace(key, m_entries.size());
+    if (!inserted) {
         m_entries[it->second].second = std::move(value);
         return;
     }
-    m_index.emplace(key, m_entries.size());
     m_entries.emplace_back(key, std::move(value));
 }
 
