@@ -39,24 +39,16 @@ void SoleData::merge(const Value& data) {
         return;
     }
     field::readFields(data, *this, kSoleFields);
-    for (const auto& [key, value] : data.asTable()->entries()) {
-        const bool known =
-            key.isText() &&
-            (key.text() == "isDirty" || std::any_of(kSoleFields.begin(), kSoleFields.end(),
-                                                    [&](const auto& def) { return key.text() == def.name; }));
-        if (!known) {
-            m_extra->set(key, value.deepCopy());
-        }
-    }
+    field::keepUnknown(data, *m_extra, [](const std::string& key) {
+        return key == "isDirty" || field::names(kSoleFields, key);
+    });
 }
 
 Value SoleData::toValue() const {
     TablePtr t = Table::make();
     field::writeFields(*t, *this, kSoleFields);
     t->set("isDirty", false);
-    for (const auto& [key, value] : m_extra->entries()) {
-        t->set(key, value.deepCopy());
-    }
+    field::writeExtra(*t, *m_extra);
     return Value(t);
 }
 

@@ -107,6 +107,36 @@ Value writeRecord(const R& record, const Defs& defs) {
     return Value(table);
 }
 
+// Whether a field list names `key`.
+template <class Defs>
+bool names(const Defs& defs, const std::string& key) {
+    for (const auto& def : defs) {
+        if (key == def.name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Loaded entries that the record does not know go to `extra`, to be written back.
+template <class IsKnown>
+void keepUnknown(const Value& data, Table& extra, IsKnown&& isKnown) {
+    if (!data.isTable()) {
+        return;
+    }
+    for (const auto& entry : data.asTable()->entries()) {
+        if (!entry.first.isText() || !isKnown(entry.first.text())) {
+            extra.set(entry.first, entry.second.deepCopy());
+        }
+    }
+}
+
+inline void writeExtra(Table& table, const Table& extra) {
+    for (const auto& [key, value] : extra.entries()) {
+        table.set(key, value.deepCopy());
+    }
+}
+
 // Entries keyed by whole numbers; entries under other keys, or whose value does
 // not read, are left out. `readEntry(key, value, out)` answers whether it read.
 template <class T, class ReadEntry>

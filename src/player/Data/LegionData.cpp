@@ -90,13 +90,9 @@ Value writeCounts(const std::map<int, int>& map) {
 }
 
 bool isKnownKey(const std::string& key) {
-    for (const Def<LegionData>& def : kScalars) {
-        if (key == def.name) {
-            return true;
-        }
-    }
-    return std::find_if(kCompound.begin(), kCompound.end(), [&](const char* k) { return key == k; }) !=
-           kCompound.end();
+    return field::names(kScalars, key) ||
+           std::find_if(kCompound.begin(), kCompound.end(), [&](const char* k) { return key == k; }) !=
+               kCompound.end();
 }
 
 const CarListMeta::Row* carRow(int carID) {
@@ -191,11 +187,7 @@ void LegionData::merge(const Value& data) {
             }
         }
     }
-    for (const auto& [key, value] : t.entries()) {
-        if (!key.isText() || !isKnownKey(key.text())) {
-            m_extra->set(key, value.deepCopy());
-        }
-    }
+    field::keepUnknown(data, *m_extra, isKnownKey);
 }
 
 Value LegionData::toValue() const {
@@ -226,9 +218,7 @@ Value LegionData::toValue() const {
     }
     t->set("guide", Value(flags));
     t->set("guideCount", field::writeRecord(guideCount, records::kGuideCount));
-    for (const auto& [key, value] : m_extra->entries()) {
-        t->set(key, value.deepCopy());
-    }
+    field::writeExtra(*t, *m_extra);
     return Value(t);
 }
 
