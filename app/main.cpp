@@ -1,4 +1,166 @@
-// Desktop entry point; the start-up sequence lands here with the application shell.
-int main() {
-    return 0;
+// The desktop executable: sets the host up from the command line, starts the
+// system and runs the frame loop until the window closes, ESC, or --frames.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "core/Log.h"
+#include "core/Main.h"
+#include "engine/EngineBase.h"
+#include "host/HostApp.h"
+#include "host/NativeBridge.h"
+#include "host/NullBackend.h"
+#include "physics/PhysicsError.h"
+#include "physics/PhysicsModule.h"
+
+namespace {
+
+struct Options {
+    std::string writable;
+    std::string assets;
+    bool headless = false;
+    int frames = -1;
+    std::string screenshot;
+};
+
+constexpr std::string_view kUsage =
+    "usage: carmerge [--writable DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE]\n"
+    "  --writable DIR     folder for saves and screenshots (default $CM_WRITABLE_DIR or the user's data "
+    "folder)\n"
+    "  --assets DIR       read-only game assets (default ./assets)\n"
+    "  --headless         no window (offscreen)\n"
+    "  --frames N         run N frames, then exit\n"
+    "  --screenshot FILE  write the last frame as a PNG\n";
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                std::cerr << "carmerge: " << arg << " needs a value\n";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--writable" || arg == "--assets" || arg == "--screenshot" || arg == "--frames") {
+            auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            if (arg == "--writable") {
+                options.writable = *text;
+            } else if (arg == "--assets") {
+                options.assets = *text;
+            } else if (arg == "--screenshot") {
+                options.screenshot = *text;
+            } else {
+                auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.frames);
+                if (ec != std::errc() || end != text->data() + text->size() || options.frames < 0) {
+                    std::cerr << "carmerge: --frames takes a whole number of frames, not \"" << *text
+                              << "\"\n";
+                    return std::nullopt;
+                }
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else {
+            std::cerr << "carmerge: unknown option \"" << arg << "\"\n" << kUsage;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The window lands with the gl backend; until then the game runs without one.
+std::unique_ptr<cm::host::Backend> makeBackend(const Options&) {
+    std::cerr << "carmerge: no window yet (the gl backend is not built); running the null backend\n";
+    return std::make_unique<cm::host::NullBackend>();
+}
+
+// The physics layer's base module: its errors inside contact callbacks go to the error logger.
+void loadPhysicsBaseModule() {
+    cm::physics::setErrorSink([](const std::string& message) { cm::logError(message); });
+    cm::physics::loadModule();
+}
+
+// The configuration text the host hands over: "config.json" of the asset folder when there is one.
+std::string readConfigText(const std::string& assets) {
+    std::ifstream file(std::filesystem::path(assets) / "config.json");
+    if (!file) {
+        return {};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The error logger's console pause, for a desktop session with someone at the console.
+void consolePause() {
+    std::fputs("press Enter to go on\n", stderr);
+    int c;
+    do {
+        c = std::getchar();
+    } while (c != '\n' && c != EOF);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        return 2;
+    }
+    cm::host::HostApp& host = cm::host::HostApp::instance();
+    if (!options->writable.empty()) {
+        host.setWritablePath(options->writable);
+    }
+    if (!options->assets.empty()) {
+        host.setAssetPath(options->assets);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(host.writablePath(), ec);
+    if (ec) {
+        std::cerr << "carmerge: cannot make the writable folder \"" << host.writablePath()
+                  << "\": " << ec.message() << "\n";
+        return 1;
+    }
+    host.setConfigText(readConfigText(host.assetPath()));
+
+    std::unique_ptr<cm::host::Backend> backend = makeBackend(*options);
+    if (!options->screenshot.empty() && backend->name() == "null") {
+        std::cerr << "carmerge: --screenshot needs the gl backend, which this build does not have yet\n";
+        return 2;
+    }
+    host.setBackend(backend.get());
+
+    const bool interactive = !options->headless && options->frames < 0 && isatty(STDIN_FILENO);
+    if (interactive) {
+        cm::setErrorPause(consolePause);
+    }
+
+    cm::host::NativeBridge bridge;
+    host.setProgram(
+        {[&bridge] { cm::startup(cm::engineStartupSteps(&bridge, loadPhysicsBaseModule)); }, cm::stopEngine});
+    host.run({.maxFrames = options->frames, .paced = options->frames < 0});
+
+    int status = 0;
+    if (!options->screenshot.empty() && !backend->saveScreenshot(options->screenshot)) {
+        status = 1;
+    }
+    host.setBackend(nullptr);
+    return status;
 }

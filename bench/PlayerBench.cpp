@@ -12,8 +12,9 @@
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/SaveText.h"
+#include "engine/FileUtils.h"
 #include "host/FileSystem.h"
-#include "player/FileSaveStore.h"
+#include "player/FileUtilsStore.h"
 #include "player/Metadata/MetaFile.h"
 #include "player/Player.h"
 
@@ -91,7 +92,8 @@ struct World {
 
     BenchApp app;
     host::FileSystem files;
-    FileSaveStore store{files};
+    FileUtils utils{files};
+    FileUtilsStore store{utils};
     std::filesystem::path folder;
 };
 

@@ -86,8 +86,12 @@ double serverIdOf(const Value& param) {
 
 }  // namespace
 
-void NativeCall::install(BridgeHost* host) {
+void NativeCall::attachHost(BridgeHost* host) {
     state().host = host;
+}
+
+void NativeCall::install(BridgeHost* host) {
+    attachHost(host);
     if (host) {
         host->registerEntry("onNativeCall",
                             [](int id, const CallbackParams& params) { onNativeCall(id, params); });

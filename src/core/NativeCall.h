@@ -43,6 +43,9 @@ public:
     // Registers the callback entry with `host` (null: no host, a desktop without a
     // native side). The host must outlive the system or be replaced first.
     static void install(BridgeHost* host);
+    // Only the host's bridge call and platform flags, before the callback entry is registered
+    // (start-up reports its own failures through the bridge on phones).
+    static void attachHost(BridgeHost* host);
     // Forgets the host, the listeners and the clock (between tests).
     static void reset();
 

@@ -6,28 +6,9 @@
 
 #include <fmt/printf.h>
 
+#include "core/MathExt.h"
+
 namespace cm {
-
-namespace {
-
-// The segment test of the math extensions: only a strict crossing counts, so
-// segments that touch at an end point or run along one line do not intersect.
-std::optional<XY> segmentCrossing(XY a, XY b, XY c, XY d) {
-    const double abc = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
-    const double abd = (a.x - d.x) * (b.y - d.y) - (a.y - d.y) * (b.x - d.x);
-    if (abc * abd >= 0) {
-        return std::nullopt;
-    }
-    const double cda = (c.x - a.x) * (d.y - a.y) - (c.y - a.y) * (d.x - a.x);
-    const double cdb = cda + abc - abd;
-    if (cda * cdb >= 0) {
-        return std::nullopt;
-    }
-    const double t = cda / (abd - abc);
-    return XY{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-}
-
-}  // namespace
 
 Rect Rect::createLT(double px, double py, double w, double h) {
     return Rect(px, py - h, w, h);
@@ -106,7 +87,7 @@ std::optional<RayHit> Rect::raycast(double ax, double ay, double bx, double by) 
         {lt, lb, {1, 0}},   // left
     }};
     for (const Edge& e : edges) {
-        if (const auto p = segmentCrossing({ax, ay}, {bx, by}, e.from, e.to)) {
+        if (const auto p = mathx::isSegmentIntersect(ax, ay, bx, by, e.from.x, e.from.y, e.to.x, e.to.y)) {
             return RayHit{p->x, p->y, e.normal.x, e.normal.y};
         }
     }

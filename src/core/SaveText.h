@@ -5,7 +5,8 @@
 // Texts and BigInts are written in double quotes, numbers with at most 14
 // significant digits. Reading parses the text strictly as data into a Value;
 // BigInts come back as their decimal texts, and the record that owns them
-// turns them into BigInts again.
+// turns them into BigInts again. (A Value holds no functions, so the rule that
+// leaves functions out of the text has nothing to act on.)
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,7 @@
 #include "core/Template.h"
 
+#include "core/Log.h"
+
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -122,7 +124,7 @@ std::string Template::classPath(std::string_view name) const {
 }
 
 void Template::log(const std::string& line) const {
-    fmt::print("{}\n", line);
+    print(line);
 }
 
 }  // namespace cm

@@ -141,9 +141,22 @@ size_t Key::Hash::operator()(const Key& k) const {
     return std::hash<std::string>()(k.text());
 }
 
+size_t Table::find(const Key& key) const {
+    if (m_index.empty()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) {
+                return i;
+            }
+        }
+        return kMissing;
+    }
+    const auto it = m_index.find(key);
+    return it == m_index.end() ? kMissing : it->second;
+}
+
 const Value& Table::get(const Key& key) const {
-    auto it = m_index.find(key);
-    return it == m_index.end() ? kNil : m_entries[it->second].second;
+    const size_t i = find(key);
+    return i == kMissing ? kNil : m_entries[i].second;
 }
 
 void Table::set(const Key& key, Value value) {
@@ -151,23 +164,31 @@ void Table::set(const Key& key, Value value) {
         erase(key);
         return;
     }
-    // One hash lookup for both the overwrite and the insert.
-    const auto [it, inserted] = m_index.try_emplace(key, m_entries.size());
-    if (!inserted) {
-        m_entries[it->second].second = std::move(value);
+    const size_t i = find(key);
+    if (i != kMissing) {
+        m_entries[i].second = std::move(value);
         return;
     }
     m_entries.emplace_back(key, std::move(value));
+    if (!m_index.empty()) {
+        m_index.emplace(key, m_entries.size() - 1);
+    } else if (m_entries.size() > kLinearLimit) {
+        for (size_t k = 0; k < m_entries.size(); ++k) {
+            m_index.emplace(m_entries[k].first, k);
+        }
+    }
 }
 
 void Table::erase(const Key& key) {
-    auto it = m_index.find(key);
-    if (it == m_index.end()) {
+    const size_t pos = find(key);
+    if (pos == kMissing) {
         return;
     }
-    const size_t pos = it->second;
-    m_index.erase(it);
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(pos));
+    if (m_index.empty()) {
+        return;
+    }
+    m_index.erase(key);
     for (auto& [k, index] : m_index) {
         if (index > pos) {
             --index;
@@ -177,7 +198,7 @@ void Table::erase(const Key& key) {
 
 size_t Table::length() const {
     size_t n = 0;
-    while (m_index.count(Key(static_cast<double>(n + 1))) != 0) {
+    while (find(Key(static_cast<double>(n + 1))) != kMissing) {
         ++n;
     }
     return n;

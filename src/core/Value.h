@@ -116,7 +116,7 @@ public:
 
     // Nil for a missing key.
     const Value& get(const Key& key) const;
-    bool has(const Key& key) const { return m_index.count(key) != 0; }
+    bool has(const Key& key) const { return find(key) != kMissing; }
     // Setting nil removes the key; setting an existing key keeps its place.
     void set(const Key& key, Value value);
     void erase(const Key& key);
@@ -136,8 +136,15 @@ public:
     TablePtr deepCopy() const;
 
 private:
+    // Small tables (most records) are searched in place; the index is built
+    // only once a table grows past this many entries.
+    static constexpr size_t kLinearLimit = 8;
+    static constexpr size_t kMissing = static_cast<size_t>(-1);
+
+    size_t find(const Key& key) const;
+
     std::vector<Entry> m_entries;
-    std::unordered_map<Key, size_t, Key::Hash> m_index;
+    std::unordered_map<Key, size_t, Key::Hash> m_index;  // empty while the table is small
 };
 
 // JSON at the edge. Objects become tables with text keys, arrays become lists.

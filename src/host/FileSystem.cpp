@@ -25,7 +25,7 @@ std::string withSlash(std::string path) {
 }
 
 std::string defaultWritablePath() {
-    if (const char* env = std::getenv("CM_WRITABLE_PATH"); env != nullptr && *env != '\0') {
+    if (const char* env = std::getenv("CM_WRITABLE_DIR"); env != nullptr && *env != '\0') {
         return env;
     }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {

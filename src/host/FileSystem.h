@@ -13,7 +13,7 @@ namespace cm::host {
 class FileSystem {
 public:
     // The process-wide instance. Its writable folder comes from the environment
-    // variable CM_WRITABLE_PATH, else the user's data folder.
+    // variable CM_WRITABLE_DIR, else the user's data folder.
     static FileSystem& instance();
 
     FileSystem();

@@ -91,14 +91,14 @@ void DateManager::init() {
     m_countdownNewDay = 0;
     m_countdownNewWeek = 0;
     m_listeners.clear();
-    app().timer().setTimer(
-        2,
-        [this] {
-            if (!m_time) {
-                sendGetTimeRequest();
-            }
-        },
-        std::string("CheckTime"), 30);
+    app().timer().setTimer(2,
+                           whileAlive(*this,
+                                      [this] {
+                                          if (!m_time) {
+                                              sendGetTimeRequest();
+                                          }
+                                      }),
+                           std::string("CheckTime"), 30);
     sendGetTimeRequest();
     if (!m_listening) {
         app().addListener(*this);
@@ -121,8 +121,7 @@ void DateManager::onGetTimeRespond(long long time) {
     }
     app().timer().removeTimer(kCheckTime);
     setCurrentTime(time);
-    app().timer().setTimer(
-        1, [this] { tick(); }, std::string("GetTime"), 0);
+    app().timer().setTimer(1, whileAlive(*this, [this] { tick(); }), std::string("GetTime"), 0);
 }
 
 void DateManager::tick() {

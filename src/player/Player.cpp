@@ -69,6 +69,9 @@ void Player::reset() {
 
 Player::Player() = default;
 
+// The timers and the listener entry hold this player's life token, so with the
+// application object they lapse by themselves; an installed application is
+// told at once.
 Player::~Player() {
     if (AppLink* link = PlayerEnv::current().app) {
         link->timer().removeTimer(TimerKey(std::string("Save")));
@@ -104,14 +107,8 @@ void Player::init() {
     load();
     m_legion->onLoadFinish();
     setSaveTimer();
-    app().timer().setTimer(
-        1,
-        [this] {
-            if (m_legion) {
-                m_legion->onLocalSecondTick();
-            }
-        },
-        std::string("LocalSecondTick"), 0);
+    app().timer().setTimer(1, whileAlive(*this, [this] { m_legion->onLocalSecondTick(); }),
+                           std::string("LocalSecondTick"), 0);
     if (!m_listening) {
         app().addListener(*this);
         m_listening = true;
@@ -157,8 +154,7 @@ void Player::load() {
 // ---------------------------------------------------------------- the save schedule
 
 void Player::setSaveTimer() {
-    app().timer().setTimer(
-        10, [this] { save(); }, std::string("Save"), 0);
+    app().timer().setTimer(10, whileAlive(*this, [this] { save(); }), std::string("Save"), 0);
 }
 
 void Player::setDirty(const std::string& key, bool isSaveOnFrame) {

@@ -1,5 +1,7 @@
 #include "player/PlayerEnv.h"
 
+#include "player/FileUtilsStore.h"
+
 #include <ctime>
 #include <random>
 #include <stdexcept>
@@ -27,18 +29,35 @@ int PlayerEnv::random(int lo, int hi) const {
     return std::uniform_int_distribution<int>(lo, hi)(generator);
 }
 
-AppLink& PlayerEnv::appLink() const {
-    if (app == nullptr) {
-        throw std::logic_error("player state: no application installed");
+namespace {
+
+// The application object as the player's application.
+class ApplicationLink : public AppLink {
+public:
+    Timer& timer() override {
+        Application& application = Application::getInstance();
+        if (!application.m_timer) {
+            throw std::logic_error("player state: the application has no timer set before its init");
+        }
+        return *application.m_timer;
     }
-    return *app;
+    UpdateList& updateList() override { return Application::getInstance().m_updateList; }
+    void addListener(AppListener& listener) override { Application::getInstance().addListener(listener); }
+    void removeListener(const AppListener& listener) override {
+        Application::getInstance().removeListener(listener);
+    }
+};
+
+}  // namespace
+
+AppLink& PlayerEnv::appLink() const {
+    static ApplicationLink application;
+    return app != nullptr ? *app : application;
 }
 
 SaveStore& PlayerEnv::saveStore() const {
-    if (store == nullptr) {
-        throw std::logic_error("player state: no save store installed");
-    }
-    return *store;
+    static FileUtilsStore files;
+    return store != nullptr ? *store : files;
 }
 
 }  // namespace cm

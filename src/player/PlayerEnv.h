@@ -2,7 +2,8 @@
 // What the player state takes from around it, as seams: the application's timer
 // set, update set and listener list; the save files; the device clock; random
 // whole numbers; and the analytics service, which sits above this layer.
-// Start-up installs the real ones; tests install fakes.
+// Unset, they are the application object and the file utilities; tests install
+// fakes.
 
 #include <functional>
 #include <memory>
@@ -12,17 +13,12 @@
 #include "core/Timer.h"
 #include "core/UpdateList.h"
 #include "core/Value.h"
+#include "engine/Application.h"
 
 namespace cm {
 
 // The lifecycle notices the player and the clock take from the application.
-class AppListener : public virtual Identity {
-public:
-    virtual void onEnterBackground() {}
-    virtual void onEnterForeground() {}
-    virtual void onExitGame() {}
-    virtual void onDestroy() {}
-};
+using AppListener = ApplicationListener;
 
 class AppLink {
 public:
@@ -62,17 +58,27 @@ struct PlayerEnv {
     // A whole number from lo to hi inclusive.
     std::function<int(int lo, int hi)> randomInt;
 
-    // The installed environment; unset members fall back to the system clock, a
-    // seeded generator, and no analytics.
+    // The installed environment; unset members fall back to the application
+    // object, the file utilities, the system clock, a seeded generator, and no
+    // analytics.
     static PlayerEnv& current();
     static void install(PlayerEnv env);
 
     long long now() const;
     int random(int lo, int hi) const;
-    // The application and the save store; a missing one is a start-up error.
     AppLink& appLink() const;
     SaveStore& saveStore() const;
 };
+
+// A callback that does nothing once `owner` is gone: timers on the application's
+// set outlive the player's services.
+inline std::function<void()> whileAlive(const Identity& owner, std::function<void()> call) {
+    return [alive = owner.lifeToken(), call = std::move(call)] {
+        if (!alive.expired()) {
+            call();
+        }
+    };
+}
 
 // A single-instance service of the player state: made on first use and started
 // at once, stored before its start so that the start may reach it.

@@ -116,9 +116,7 @@ void RedDotManager::reset() {
 void RedDotManager::init(Player& player) {
     m_player = &player;
     m_updateEvents.clear();
-    if (AppLink* link = PlayerEnv::current().app) {
-        m_appUpdates = &link->updateList();
-    }
+    m_appUpdates = &PlayerEnv::current().appLink().updateList();
     m_bindings.clear();
     m_states = std::make_unique<RedDotState>();
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Log.h"
+#include "support/ErrorText.h"
 
 namespace cm {
 namespace {
@@ -77,8 +78,8 @@ TEST_F(EventDispatcherTest, FailingHandlersAreReportedAndDeliveryGoesOn) {
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"good:A:0", "good:B:0", "good:S:1", "good:S:2"}));
     ASSERT_EQ(errors.size(), 9u);
-    EXPECT_EQ(errors[1], "event \"A\": keyed failed");
-    EXPECT_EQ(errors[4], "event \"S\": stack failed");
+    EXPECT_EQ(test::errorArguments(errors[1]), "event \"A\": keyed failed");
+    EXPECT_EQ(test::errorArguments(errors[4]), "event \"S\": stack failed");
 }
 
 TEST_F(EventDispatcherTest, RaisingDuringAPassWaitsForTheNextFrame) {

@@ -40,6 +40,33 @@ TEST(Table, LengthIsTheGapFreePrefix) {
     EXPECT_TRUE(t.isList());
 }
 
+TEST(Table, LargeTablesKeepOrderLookupsAndLength) {
+    // Past a handful of entries the table switches to an index; both must agree.
+    Table t;
+    for (int i = 1; i <= 20; ++i) {
+        t.set(Key(i), Value(i * 10));
+        t.set(Key(std::to_string(i)), Value(i));
+    }
+    EXPECT_EQ(t.size(), 40u);
+    EXPECT_EQ(t.length(), 20u);
+    t.erase(Key(5));
+    t.erase(Key("1"));
+    t.set(Key(7), Value("seven"));
+    EXPECT_EQ(t.length(), 4u);
+    EXPECT_EQ(t.get(Key(7)).asText(), "seven");
+    EXPECT_EQ(t.get(Key(20)).asNumber(), 200);
+    EXPECT_FALSE(t.has(Key(5)));
+    EXPECT_EQ(t.get(Key("20")).asNumber(), 20);
+    EXPECT_EQ(t.entries()[2].first.text(), "2");  // "1" gone, order kept
+    for (int i = 1; i <= 20; ++i) {
+        t.erase(Key(i));
+        t.erase(Key(std::to_string(i)));
+    }
+    EXPECT_TRUE(t.empty());
+    t.set(Key("again"), Value(true));
+    EXPECT_TRUE(t.get(Key("again")).asBool());
+}
+
 TEST(Value, TypedReadsFallBackAndCheckedReadsThrow) {
     const Value text("x");
     EXPECT_EQ(text.numberOr(7), 7);

@@ -8,6 +8,7 @@
 
 #include "core/EventDispatcher.h"
 #include "core/Setting.h"
+#include "support/ErrorText.h"
 #include "support/FakeNativeApp.h"
 
 namespace cm {
@@ -75,7 +76,7 @@ TEST_F(NativeBridgeTest, AFailingHandlerStopsAtTheHostEntry) {
     listen(later, 9001);
     EXPECT_NO_THROW(app.sendCallback(9001, "1|1"));
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[1], "bridge callback 9001: bad age");
+    EXPECT_EQ(test::errorArguments(errors[1]), "bridge callback 9001: bad age");
     // As the registry's contract says, the rest of that callback's listeners miss it.
     EXPECT_TRUE(received.empty());
 }

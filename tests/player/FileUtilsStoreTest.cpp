@@ -1,6 +1,7 @@
 // The player's save files on disk: main file, backup, and a damaged file kept aside.
 
-#include "player/FileSaveStore.h"
+#include "engine/FileUtils.h"
+#include "player/FileUtilsStore.h"
 
 #include <fstream>
 
@@ -13,7 +14,7 @@
 namespace cm::test {
 namespace {
 
-class FileSaveStoreTest : public PlayerTest {
+class FileUtilsStoreTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
@@ -30,10 +31,11 @@ protected:
 
     TempDir dir;
     host::FileSystem files;
-    FileSaveStore disk{files};
+    FileUtils utils{files};
+    FileUtilsStore disk{utils};
 };
 
-TEST_F(FileSaveStoreTest, WritesTheDataFolderWithABackupAndReadsItBack) {
+TEST_F(FileUtilsStoreTest, WritesTheDataFolderWithABackupAndReadsItBack) {
     legion().addGold(BigInt(5), "test");
     frame();
     EXPECT_NE(text("LegionData").find(R"(["gold"]="205")"), std::string::npos);
@@ -42,7 +44,7 @@ TEST_F(FileSaveStoreTest, WritesTheDataFolderWithABackupAndReadsItBack) {
     EXPECT_EQ(legion().gold, BigInt(205));
 }
 
-TEST_F(FileSaveStoreTest, AnUnreadableMainFileFallsBackToTheBackupAndIsKeptAside) {
+TEST_F(FileUtilsStoreTest, AnUnreadableMainFileFallsBackToTheBackupAndIsKeptAside) {
     put("LegionData", R"({["gold"]="999",["level"]=)");
     put("LegionData_backup", R"({["gold"]="300",["level"]=4})");
     EXPECT_EQ(legion().gold, BigInt(300));
@@ -53,7 +55,7 @@ TEST_F(FileSaveStoreTest, AnUnreadableMainFileFallsBackToTheBackupAndIsKeptAside
     EXPECT_NE(text("LegionData_backup").find(R"(["level"]=4)"), std::string::npos);
 }
 
-TEST_F(FileSaveStoreTest, BothFilesUnreadableGiveTheDefaultsAndKeepTheMainFile) {
+TEST_F(FileUtilsStoreTest, BothFilesUnreadableGiveTheDefaultsAndKeepTheMainFile) {
     put("LegionData", "not a table");
     put("LegionData_backup", "{");
     EXPECT_EQ(legion().gold, BigInt(200));

@@ -1,0 +1,37 @@
+#include "engine/EngineBase.h"
+
+#include <utility>
+
+#include "core/NativeCall.h"
+#include "engine/Application.h"
+#include "engine/GameSetting.h"
+#include "engine/Http.h"
+#include "engine/ObjectRegistry.h"
+#include "host/ObjectTable.h"
+
+namespace cm {
+
+void loadEngineBaseModule() {
+    installObjectModel();
+}
+
+StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
+    StartupSteps steps;
+    steps.bridge = bridge;
+    steps.loadEngineBase = loadEngineBaseModule;
+    steps.loadPhysicsBase = std::move(loadPhysicsBase);
+    steps.initApplication = [] { Application::getInstance().init(); };
+    return steps;
+}
+
+void stopEngine() {
+    // Services first: they leave the application's update set on the way out.
+    Http::destroyInstance();
+    GameSetting::destroyInstance();
+    Application::destroyInstance();
+    host::ObjectTable::shared().clear();
+    resetObjectModel();
+    NativeCall::reset();
+}
+
+}  // namespace cm

@@ -1,0 +1,79 @@
+#include "engine/GameSetting.h"
+
+#include <memory>
+
+#include "core/Log.h"
+#include "core/Setting.h"
+#include "engine/Application.h"
+#include "engine/FileUtils.h"
+
+namespace cm {
+
+namespace {
+
+constexpr std::string_view kFileName = "GameSetting";
+
+std::unique_ptr<GameSetting>& slot() {
+    static std::unique_ptr<GameSetting> instance;
+    return instance;
+}
+
+}  // namespace
+
+GameSetting& GameSetting::getInstance() {
+    auto& instance = slot();
+    if (!instance) {
+        instance.reset(new GameSetting());
+        instance->load();
+    }
+    return *instance;
+}
+
+void GameSetting::destroyInstance() {
+    if (slot()) {
+        Application::getInstance().removeFromUpdateList(*slot());
+    }
+    slot().reset();
+}
+
+GameSetting::GameSetting() : isOpenMusic(g_setting().isOpenMusic), isOpenSound(g_setting().isOpenSound) {}
+
+void GameSetting::set(std::string_view field, bool value) {
+    bool* target = field == "isOpenMusic" ? &isOpenMusic : field == "isOpenSound" ? &isOpenSound : nullptr;
+    if (target == nullptr) {
+        logError("GameSetting has no switch " + std::string(field));
+        return;
+    }
+    if (*target == value) {
+        return;
+    }
+    *target = value;
+    m_dirty = true;
+    Application::getInstance().addToUpdateList(*this);
+}
+
+void GameSetting::update(float /*delta*/) {
+    Application::getInstance().removeFromUpdateList(*this);
+    save();
+}
+
+void GameSetting::load() {
+    const Value saved = FileUtils::getInstance().loadTableFile(kFileName);
+    // A field of the wrong type keeps its default.
+    isOpenMusic = saved["isOpenMusic"].boolOr(isOpenMusic);
+    isOpenSound = saved["isOpenSound"].boolOr(isOpenSound);
+}
+
+void GameSetting::save() {
+    if (!m_dirty) {
+        return;
+    }
+    auto t = Table::make();
+    t->set(Key("isOpenMusic"), Value(isOpenMusic));
+    t->set(Key("isOpenSound"), Value(isOpenSound));
+    if (FileUtils::getInstance().saveToTableFile(Value(t), kFileName)) {
+        m_dirty = false;
+    }
+}
+
+}  // namespace cm

@@ -1,0 +1,38 @@
+#pragma once
+// The player's two sound switches, kept across runs in the save file
+// "GameSetting". A change is written in the next application update, once
+// however many changes the frame made. It sits with the engine layer since it
+// saves through FileUtils and joins the application's update set.
+
+#include <string_view>
+
+#include "core/UpdateList.h"
+
+namespace cm {
+
+class GameSetting : public Updatable {
+public:
+    // Made on first use: the defaults of g_setting, then the saved file merged over them.
+    static GameSetting& getInstance();
+    // Forgets the instance (tests, reload).
+    static void destroyInstance();
+
+    bool isOpenMusic = true;
+    bool isOpenSound = true;
+
+    // Stores a switch ("isOpenMusic" or "isOpenSound") when it differs and schedules the save.
+    // Unknown field names are refused with a logged error.
+    void set(std::string_view field, bool value);
+    // Leaves the application's update set and saves.
+    void update(float delta) override;
+    void load();
+    // Writes when dirty; a failed write keeps the dirty mark for the next change or save.
+    void save();
+    bool isDirty() const { return m_dirty; }
+
+private:
+    GameSetting();
+    bool m_dirty = false;
+};
+
+}  // namespace cm
