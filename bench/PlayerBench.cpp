@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
@@ -15,23 +13,18 @@
 #include "engine/FileUtils.h"
 #include "host/FileSystem.h"
 #include "player/FileUtilsStore.h"
-#include "player/Metadata/MetaFile.h"
 #include "player/Player.h"
+#include "player/TableFiles.h"
 
 namespace cm {
 namespace {
 
-std::optional<std::string> readAsset(const std::string& path) {
+// The repository's asset folder: $CM_SOURCE_DIR/assets, else the one beside this file.
+std::string assetFolder() {
     const char* root = std::getenv("CM_SOURCE_DIR");
-    const std::filesystem::path base =
-        root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
-    std::ifstream in(base / "assets" / path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return (root ? std::filesystem::path(root)
+                 : std::filesystem::path(__FILE__).parent_path().parent_path()) /
+           "assets/";
 }
 
 struct BenchApp : AppLink {
@@ -48,7 +41,8 @@ struct BenchApp : AppLink {
 struct World {
     World() {
         setPrintWriter([](std::string_view) {});
-        MetaFile::setReader(readAsset);
+        files.addSearchPath(assetFolder());
+        useTableFiles(utils);
         folder = std::filesystem::temp_directory_path() / ("cm-bench-" + std::to_string(::getpid()));
         files.setWritablePath(folder.string());
         PlayerEnv env;

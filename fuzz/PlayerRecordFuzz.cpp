@@ -5,30 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/SaveText.h"
-#include "player/Metadata/MetaFile.h"
 #include "player/Player.h"
+#include "player/TableFiles.h"
 
 namespace {
 
-std::optional<std::string> readAsset(const std::string& path) {
+// The repository's asset folder: $CM_SOURCE_DIR/assets, else the one beside this file.
+std::string assetFolder() {
     const char* root = std::getenv("CM_SOURCE_DIR");
-    const std::filesystem::path base =
-        root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path();
-    std::ifstream in(base / "assets" / path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return (root ? std::filesystem::path(root)
+                 : std::filesystem::path(__FILE__).parent_path().parent_path()) /
+           "assets/";
 }
 
 struct FuzzApp : cm::AppLink {
@@ -63,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TextStore store;
     static const bool ready = [] {
         cm::setPrintWriter([](std::string_view) {});
-        cm::MetaFile::setReader(readAsset);
+        static cm::host::FileSystem files;
+        static cm::FileUtils utils(files);
+        files.addSearchPath(assetFolder());
+        cm::useTableFiles(utils);
         cm::PlayerEnv env;
         env.app = &app;
         env.store = &store;

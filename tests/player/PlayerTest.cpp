@@ -138,6 +138,12 @@ TEST_F(PlayerSaveTest, DamagedFieldsTakeTheirDefaultsAndUnknownKeysAreKept) {
     EXPECT_EQ(saved("SoleData")["note"].asText(), "kept");
 }
 
+TEST_F(PlayerSaveTest, BalancesSavedBelowZeroStartEmpty) {
+    store.files["LegionData"] = R"({["gold"]="-500",["diamond"]=-3})";
+    EXPECT_TRUE(legion().gold.isZero());
+    EXPECT_TRUE(legion().diamond.isZero());
+}
+
 TEST_F(PlayerSaveTest, ReloadedRecordSavesTheSameText) {
     legion().addStopCar(1, 1);
     legion().addStopCar(2, 2);
