@@ -87,7 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)legion.getOfflineReward();
     legion.addExp(1);
     (void)cm::SaveText::write(player.m_soleData.toValue());
+    const std::string started = cm::SaveText::write(legion.toValue());
     cm::Player::reset();
+    if (recordText(cm::SaveText::read(started)) != started) {
+        std::fprintf(stderr, "started record changed on reload:\n%s\n", started.c_str());
+        std::abort();
+    }
 
     const cm::Value loaded = cm::SaveText::read(store.text);
     const std::string first = recordText(loaded);

@@ -138,10 +138,15 @@ TEST_F(PlayerSaveTest, DamagedFieldsTakeTheirDefaultsAndUnknownKeysAreKept) {
     EXPECT_EQ(saved("SoleData")["note"].asText(), "kept");
 }
 
-TEST_F(PlayerSaveTest, BalancesSavedBelowZeroStartEmpty) {
-    store.files["LegionData"] = R"({["gold"]="-500",["diamond"]=-3})";
+TEST_F(PlayerSaveTest, ValuesSavedOutOfRangeStartAtTheirFloor) {
+    store.files["LegionData"] =
+        R"({["gold"]="-500",["diamond"]=-3,["level"]=-4,["highestCarID"]=0,["rewardCar"]={[5]={["egg"]=0,["box"]=2}}})";
     EXPECT_TRUE(legion().gold.isZero());
     EXPECT_TRUE(legion().diamond.isZero());
+    EXPECT_EQ(legion().level, 1);
+    EXPECT_EQ(legion().highestCarID, 1);
+    EXPECT_FALSE(legion().rewardCar.at(5).egg);
+    EXPECT_EQ(legion().rewardCar.at(5).box, 2);
 }
 
 TEST_F(PlayerSaveTest, ReloadedRecordSavesTheSameText) {

@@ -129,6 +129,9 @@ void LegionData::merge(const Value& data) {
     }
     const Table& t = *data.asTable();
     field::readFields(data, *this, kScalars);
+    // Levels and car ids count from 1.
+    level = std::max(level, 1);
+    highestCarID = std::max(highestCarID, 1);
     readRecord(t.get("hasShowEvaluate"), hasShowEvaluate, records::kHasShowEvaluate);
     readRecord(t.get("speedBuff"), speedBuff, records::kSpeedBuff);
     readRecord(t.get("goldBuff"), goldBuff, records::kGoldBuff);
@@ -158,6 +161,14 @@ void LegionData::merge(const Value& data) {
     }
     if (t.has("rewardCar")) {
         rewardCar = readRecords<RewardCarData>(t.get("rewardCar"), records::kRewardCar);
+        // A count is absent when there is none.
+        for (auto& [id, entry] : rewardCar) {
+            for (std::optional<int>* count : {&entry.egg, &entry.box}) {
+                if (count->has_value() && **count <= 0) {
+                    count->reset();
+                }
+            }
+        }
     }
     if (t.has("trackEquips")) {
         trackEquips = readRecords<TrackEquipData>(t.get("trackEquips"), records::kTrackEquip);
