@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/Log.h"
+#include "core/TableExt.h"
 #include "player/Player.h"
 
 namespace cm {
@@ -16,17 +17,18 @@ std::unique_ptr<RedDotManager>& theInstance() {
     return instance;
 }
 
-std::string keyText(const Key& key) {
-    return key.isText() ? "\"" + key.text() + "\"" : Value(key.number()).toDisplayString();
-}
-
-void dump(const RedDotState& state, const std::string& indent, std::string& out) {
-    out += fmt::format("{{_n={},_dot={}", state.count(), state.dot());
+// The topic as a table for the log: its count, its flag, its parent and bound
+// nodes by their identity text, and its children under their keys.
+Value asTable(const RedDotState& state) {
+    TablePtr t = Table::make();
+    t->set("_n", state.count());
+    t->set("_dot", state.dot());
+    t->set("_parent", state.parent() ? fmt::format("topic: {}", fmt::ptr(state.parent())) : "false");
+    t->set("_nodes", fmt::format("nodes: {}", state.nodeCount()));
     for (const auto& [key, child] : state.children()) {
-        out += ",\n" + indent + "  [" + keyText(key) + "]=";
-        dump(*child, indent + "  ", out);
+        t->set(key, asTable(*child));
     }
-    out += "}";
+    return Value(t);
 }
 
 }  // namespace
@@ -221,9 +223,7 @@ bool RedDotManager::canOpenChest(int chestID) const {
 }
 
 void RedDotManager::printStates() const {
-    std::string out;
-    dump(*m_states, "", out);
-    print(out);
+    print(tablex::dump(asTable(*m_states)));
 }
 
 const std::map<std::string, RedDotManager::Rule>& RedDotManager::rules() {

@@ -48,12 +48,13 @@ public:
     RedDotState& child(const Key& key);
     // The child under `key`, or nullptr; makes nothing.
     const RedDotState* find(const Key& key) const;
-    // Lights or darkens this topic and counts it in its ancestors.
-    void set(bool value);
+    // Lights or darkens this topic and counts it in its ancestors; no value darkens.
+    void set(bool value = false);
 
     bool dot() const { return _dot; }
     int count() const { return _n; }
     const RedDotState* parent() const { return _parent; }
+    size_t nodeCount() const { return _nodes.size(); }
     const std::vector<std::pair<Key, std::unique_ptr<RedDotState>>>& children() const { return m_children; }
 
 private:

@@ -87,6 +87,10 @@ TEST_F(RedDotManagerTest, QueuedRulesRunOnceAtTheNextUpdate) {
     EXPECT_EQ(dots.state({"heroHeart"}).count(), 3);
     EXPECT_EQ(dots.hasRedDot({"depot", "chest", 133}), false);
     EXPECT_FALSE(dots.canOpenChest(121));
+    lines.clear();
+    dots.printStates();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("goldBless10"), std::string::npos);
 }
 
 }  // namespace
