@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "host/FileSystem.h"
 #include "player/FileUtilsStore.h"
+#include "player/HeadlessApp.h"
 #include "player/Player.h"
 #include "player/TableFiles.h"
 
@@ -26,15 +27,6 @@ std::string assetFolder() {
                  : std::filesystem::path(__FILE__).parent_path().parent_path()) /
            "assets/";
 }
-
-struct BenchApp : AppLink {
-    Timer& timer() override { return m_timer; }
-    UpdateList& updateList() override { return m_updates; }
-    void addListener(AppListener&) override {}
-    void removeListener(const AppListener&) override {}
-    Timer m_timer;
-    UpdateList m_updates;
-};
 
 // A started player on a temporary folder with a full grid, a full track and
 // every prestige car.
@@ -84,7 +76,7 @@ struct World {
     void flush() { EventDispatcher::instance().update(0); }
     LegionData& legion() { return *Player::instance().m_legion; }
 
-    BenchApp app;
+    HeadlessApp app;
     host::FileSystem files;
     FileUtils utils{files};
     FileUtilsStore store{utils};

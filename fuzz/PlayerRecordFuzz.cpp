@@ -11,6 +11,7 @@
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/SaveText.h"
+#include "player/HeadlessApp.h"
 #include "player/Player.h"
 #include "player/TableFiles.h"
 
@@ -23,15 +24,6 @@ std::string assetFolder() {
                  : std::filesystem::path(__FILE__).parent_path().parent_path()) /
            "assets/";
 }
-
-struct FuzzApp : cm::AppLink {
-    cm::Timer& timer() override { return m_timer; }
-    cm::UpdateList& updateList() override { return m_updates; }
-    void addListener(cm::AppListener&) override {}
-    void removeListener(const cm::AppListener&) override {}
-    cm::Timer m_timer;
-    cm::UpdateList m_updates;
-};
 
 // Both files hold the same input text.
 struct TextStore : cm::SaveStore {
@@ -52,7 +44,7 @@ std::string recordText(const cm::Value& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzApp app;
+    static cm::HeadlessApp app;
     static TextStore store;
     static const bool ready = [] {
         cm::setPrintWriter([](std::string_view) {});

@@ -18,6 +18,7 @@
 #include "core/EventDispatcher.h"
 #include "core/SaveText.h"
 #include "player/DateManager.h"
+#include "player/HeadlessApp.h"
 #include "player/MetaTestReader.h"
 #include "player/Metadata/Metadata.h"
 #include "player/Player.h"
@@ -49,28 +50,6 @@ public:
     std::map<std::string, std::string> files;
     std::map<std::string, int> writes;
     bool failing = false;
-};
-
-class FakeApp : public AppLink {
-public:
-    Timer& timer() override { return m_timer; }
-    UpdateList& updateList() override { return m_updates; }
-    void addListener(AppListener& listener) override { listeners.push_back(&listener); }
-    void removeListener(const AppListener& listener) override { std::erase(listeners, &listener); }
-    void background() {
-        for (AppListener* l : std::vector<AppListener*>(listeners)) {
-            l->onEnterBackground();
-        }
-    }
-    void foreground() {
-        for (AppListener* l : std::vector<AppListener*>(listeners)) {
-            l->onEnterForeground();
-        }
-    }
-
-    Timer m_timer;
-    UpdateList m_updates;
-    std::vector<AppListener*> listeners;
 };
 
 struct AnalyticsLog : PlayerAnalytics {
@@ -138,10 +117,7 @@ protected:
     DateManager& clock() { return DateManager::instance(); }
 
     // One application frame: timers, then the update set (events, saves on frame).
-    void frame(float delta = 0.5f) {
-        appLink.m_timer.update(delta);
-        appLink.m_updates.update(delta);
-    }
+    void frame(float delta = 0.5f) { appLink.frame(delta); }
     // Seconds pass on the device and in the game.
     void play(int seconds) {
         for (int i = 0; i < seconds; ++i) {
@@ -155,13 +131,13 @@ protected:
         DateManager::reset();
         Player::reset();
         RedDotManager::reset();
-        appLink.listeners.clear();
+        appLink.m_listeners.clear();
     }
     // The saved table of a file.
     Value saved(const std::string& name) { return SaveText::read(store.files.at(name)); }
 
     MemoryStore store;
-    FakeApp appLink;
+    HeadlessApp appLink;
     AnalyticsLog analytics;
     long long device = kWednesday4am;
     int roll = 1;
