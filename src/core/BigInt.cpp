@@ -5,11 +5,17 @@
 // texts (decimal, unit, scientific); percent, setZero, mul_pow.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__SSE2__) && !defined(CM_BIGINT_SCALAR)
+#include <emmintrin.h>
+#endif
 
 namespace cm {
 
@@ -34,6 +40,20 @@ int compareLimbs(const Limb* a, int na, const Limb* b, int nb) {
     if (na != nb) {
         return na < nb ? -1 : 1;
     }
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four non-negative limbs read as one little-endian word order like the
+        // limbs read from the top, so whole words compare at once.
+        for (int i = (na - 1) / 4 * 4; i >= 0; i -= 4) {
+            uint64_t x = 0;
+            uint64_t y = 0;
+            std::memcpy(&x, a + i, sizeof x);
+            std::memcpy(&y, b + i, sizeof y);
+            if (x != y) {
+                return x < y ? -1 : 1;
+            }
+        }
+        return 0;
+    }
     for (int i = na - 1; i >= 0; --i) {
         if (a[i] != b[i]) {
             return a[i] < b[i] ? -1 : 1;
@@ -42,30 +62,123 @@ int compareLimbs(const Limb* a, int na, const Limb* b, int nb) {
     return 0;
 }
 
-// out = |a| * |b| limb by limb; out has room for na + nb limbs. Column sums stay
-// below 64 * 999 * 999 < 2^32, so the carries are resolved in one pass.
-int multiplyLimbs(const Limb* a, int na, const Limb* b, int nb, Limb* out) {
-    uint32_t columns[kWide];
-    const int n = na + nb;
-    std::fill(columns, columns + n, 0u);
-    for (int i = 0; i < na; ++i) {
-        const uint32_t ai = static_cast<uint32_t>(a[i]);
-        if (ai == 0) {
-            continue;
-        }
-        uint32_t* row = columns + i;
-        for (int j = 0; j < nb; ++j) {
-            row[j] += ai * static_cast<uint32_t>(b[j]);
-        }
+// Products and quotients work on pairs of limbs, digits of base 10^6, which
+// quarters the number of digit products and keeps them within 64 bits.
+constexpr int64_t kPairBase = int64_t{kBase} * kBase;
+constexpr int kPairs = kWide / 2;
+
+// Packs count limbs into base-10^6 digits; returns their count.
+int packPairs(const Limb* limbs, int count, int64_t* out) {
+    const int pairs = (count + 1) / 2;
+    for (int k = 0; k < pairs; ++k) {
+        const int high = 2 * k + 1 < count ? limbs[2 * k + 1] : 0;
+        out[k] = limbs[2 * k] + int64_t{kBase} * high;
     }
-    uint32_t carry = 0;
-    for (int k = 0; k < n; ++k) {
-        const uint32_t t = columns[k] + carry;
-        out[k] = static_cast<Limb>(t % kBase);
-        carry = t / kBase;
-    }
-    return trimmedCount(out, n);
+    return pairs;
 }
+
+// Writes 2 * count limbs.
+void unpackPairs(const int64_t* digits, int count, Limb* out) {
+    for (int k = 0; k < count; ++k) {
+        out[2 * k] = static_cast<Limb>(digits[k] % kBase);
+        out[2 * k + 1] = static_cast<Limb>(digits[k] / kBase);
+    }
+}
+
+// out = |a| * |b|; out has room for na + nb + 2 limbs. Each output digit is
+// summed in a register, column by column; a column stays below 32 * 10^12.
+int multiplyLimbs(const Limb* a, int na, const Limb* b, int nb, Limb* out) {
+    int64_t x[kPairs];
+    int64_t y[kPairs];
+    const int px = packPairs(a, na, x);
+    const int py = packPairs(b, nb, y);
+    const int n = px + py;
+    int64_t digits[kPairs];
+    uint64_t carry = 0;
+    for (int k = 0; k < n - 1; ++k) {
+        uint64_t sum = carry;
+        const int last = std::min(k, px - 1);
+        for (int i = std::max(0, k - py + 1); i <= last; ++i) {
+            sum += static_cast<uint64_t>(x[i] * y[k - i]);
+        }
+        digits[k] = static_cast<int64_t>(sum % kPairBase);
+        carry = sum / kPairBase;
+    }
+    digits[n - 1] = static_cast<int64_t>(carry);
+    unpackPairs(digits, n, out);
+    return trimmedCount(out, 2 * n);
+}
+
+#if defined(__SSE2__) && !defined(CM_BIGINT_SCALAR)
+// The 60 limbs as seven vectors of eight lanes and a last one of four.
+constexpr int kVectors = 8;
+
+__m128i loadLimbs(const Limb* limbs, int v) {
+    return v < kVectors - 1 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(limbs + 8 * v))
+                            : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(limbs + 8 * v));
+}
+
+void storeLimbs(Limb* limbs, int v, __m128i x) {
+    if (v < kVectors - 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(limbs + 8 * v), x);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(limbs + 8 * v), x);
+    }
+}
+
+// The limbs of |a| + |b| (or |a| - |b|) in the first `Used` vectors, the rest
+// cleared. Each lane that leaves 0..999 moves 1000 into its carry (or takes
+// 1000 for its borrow), and the carry or borrow moves up one lane. A lane then
+// leaves 0..999 again only if it held 999 and took a carry (or 0 and a
+// borrow); the answer says whether that rare case needs a ripple by hand.
+template <bool Subtract, int Used>
+[[gnu::always_inline]] inline bool addVectors(const Limb* a, const Limb* b, Limb* r) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k999 = _mm_set1_epi16(kBase - 1);
+    const __m128i k1000 = _mm_set1_epi16(kBase);
+    __m128i previous = zero;
+    __m128i outside = zero;
+#pragma GCC unroll 8
+    for (int v = 0; v < Used; ++v) {
+        const __m128i x = loadLimbs(a, v);
+        const __m128i y = loadLimbs(b, v);
+        __m128i t = Subtract ? _mm_sub_epi16(x, y) : _mm_add_epi16(x, y);
+        // All ones in the lanes that carry (or borrow).
+        const __m128i moved = Subtract ? _mm_cmpgt_epi16(zero, t) : _mm_cmpgt_epi16(t, k999);
+        const __m128i incoming = _mm_or_si128(_mm_slli_si128(moved, 2), _mm_srli_si128(previous, 14));
+        previous = moved;
+        if constexpr (Subtract) {
+            t = _mm_add_epi16(_mm_add_epi16(t, _mm_and_si128(moved, k1000)), incoming);
+            outside = _mm_or_si128(outside, _mm_cmpgt_epi16(zero, t));
+        } else {
+            t = _mm_sub_epi16(_mm_sub_epi16(t, _mm_and_si128(moved, k1000)), incoming);
+            outside = _mm_or_si128(outside, _mm_cmpgt_epi16(t, k999));
+        }
+        storeLimbs(r, v, t);
+    }
+#pragma GCC unroll 8
+    for (int v = Used; v < kVectors; ++v) {
+        storeLimbs(r, v, zero);
+    }
+    return _mm_movemask_epi8(outside) != 0;
+}
+
+// addVectors for a run-time count of vectors (1..8), each count unrolled.
+template <bool Subtract, size_t... Counts>
+[[gnu::always_inline]] inline bool addVectors(int used, const Limb* a, const Limb* b, Limb* r,
+                                              std::index_sequence<Counts...>) {
+    bool outside = false;
+    (void)((used == static_cast<int>(Counts) + 1 &&
+            (outside = addVectors<Subtract, Counts + 1>(a, b, r), true)) ||
+           ...);
+    return outside;
+}
+
+template <bool Subtract>
+[[gnu::always_inline]] inline bool addVectors(int used, const Limb* a, const Limb* b, Limb* r) {
+    return addVectors<Subtract>(used, a, b, r, std::make_index_sequence<kVectors>{});
+}
+#endif
 
 }  // namespace
 
@@ -83,15 +196,16 @@ struct BigIntOps {
     // limbs are cut off (a division by 1000^drop, truncated), the count is
     // trimmed, zero gets sign +1 and anything above 60 limbs saturates.
     static BigInt fromLimbs(const Limb* limbs, int count, int sign, int drop) {
-        BigInt r;
         if (count <= drop) {
-            return r;
+            return BigInt();
         }
         const int n = trimmedCount(limbs + drop, count - drop);
         if (n > kMax) {
             return saturated(sign);
         }
+        BigInt r{BigInt::Uninitialized{}};
         std::copy(limbs + drop, limbs + drop + n, r.m_data.begin());
+        std::fill(r.m_data.begin() + n, r.m_data.end(), Limb{0});
         r.m_size = static_cast<int16_t>(n);
         r.m_sign = static_cast<int16_t>(r.isZero() ? 1 : sign);
         return r;
@@ -101,35 +215,60 @@ struct BigIntOps {
         return compareLimbs(a.m_data.data(), a.m_size, b.m_data.data(), b.m_size);
     }
 
-    static BigInt bigint_add(const BigInt& a, const BigInt& b, int sign) {
-        BigInt r;
+    [[gnu::always_inline]] static BigInt bigint_add(const BigInt& a, const BigInt& b, int sign) {
         const int n = std::max(a.m_size, b.m_size);
+        BigInt r{BigInt::Uninitialized{}};
+        r.m_sign = static_cast<int16_t>(sign);
+#if defined(__SSE2__) && !defined(CM_BIGINT_SCALAR)
+        if (n < kMax) {
+            if (addVectors<false>(n / 8 + 1, a.m_data.data(), b.m_data.data(), r.m_data.data())) {
+                for (int i = 0; i < n; ++i) {
+                    if (r.m_data[static_cast<size_t>(i)] >= kBase) {
+                        r.m_data[static_cast<size_t>(i)] =
+                            static_cast<Limb>(r.m_data[static_cast<size_t>(i)] - kBase);
+                        ++r.m_data[static_cast<size_t>(i + 1)];
+                    }
+                }
+            }
+            r.m_size = static_cast<int16_t>(n + (r.m_data[static_cast<size_t>(n)] != 0 ? 1 : 0));
+            return r;  // one named result everywhere, so it is built in place
+        }
+#endif
         int carry = 0;
-        for (int i = 0; i < n; ++i) {
-            const int s = a.m_data[static_cast<size_t>(i)] + b.m_data[static_cast<size_t>(i)] + carry;
-            carry = s >= kBase ? 1 : 0;
-            r.m_data[static_cast<size_t>(i)] = static_cast<Limb>(s - carry * kBase);
+        for (int i = 0; i < kMax; ++i) {
+            const int sum = a.m_data[static_cast<size_t>(i)] + b.m_data[static_cast<size_t>(i)] + carry;
+            carry = sum >= kBase ? 1 : 0;
+            r.m_data[static_cast<size_t>(i)] = static_cast<Limb>(sum - carry * kBase);
         }
         if (carry != 0) {
-            if (n == kMax) {
-                return saturated(sign);
-            }
-            r.m_data[static_cast<size_t>(n)] = 1;
+            r = saturated(sign);
+            return r;
         }
-        r.m_size = static_cast<int16_t>(n + carry);
-        r.m_sign = static_cast<int16_t>(sign);
+        r.m_size = static_cast<int16_t>(n < kMax && r.m_data[static_cast<size_t>(n)] != 0 ? n + 1 : n);
         return r;
     }
 
     // |a| - |b| for |a| >= |b|.
-    static BigInt bigint_sub(const BigInt& a, const BigInt& b, int sign) {
-        BigInt r;
+    [[gnu::always_inline]] static BigInt bigint_sub(const BigInt& a, const BigInt& b, int sign) {
+        BigInt r{BigInt::Uninitialized{}};
+#if defined(__SSE2__) && !defined(CM_BIGINT_SCALAR)
+        if (addVectors<true>((a.m_size + 7) / 8, a.m_data.data(), b.m_data.data(), r.m_data.data())) {
+            for (int i = 0; i + 1 < a.m_size; ++i) {
+                if (r.m_data[static_cast<size_t>(i)] < 0) {
+                    r.m_data[static_cast<size_t>(i)] =
+                        static_cast<Limb>(r.m_data[static_cast<size_t>(i)] + kBase);
+                    --r.m_data[static_cast<size_t>(i + 1)];
+                }
+            }
+        }
+#else
         int borrow = 0;
-        for (int i = 0; i < a.m_size; ++i) {
-            int d = a.m_data[static_cast<size_t>(i)] - borrow - b.m_data[static_cast<size_t>(i)];
+        for (int i = 0; i < kMax; ++i) {
+            const int d = a.m_data[static_cast<size_t>(i)] - borrow - b.m_data[static_cast<size_t>(i)];
             borrow = d < 0 ? 1 : 0;
             r.m_data[static_cast<size_t>(i)] = static_cast<Limb>(d + borrow * kBase);
         }
+#endif
         r.m_size = static_cast<int16_t>(trimmedCount(r.m_data.data(), a.m_size));
         r.m_sign = static_cast<int16_t>(r.isZero() ? 1 : sign);
         return r;
@@ -146,122 +285,115 @@ struct BigIntOps {
     }
 
     // Quotient of the magnitudes, truncated; |a| >= |b| > 0. Long division in
-    // base 1000 with the divisor normalised so that its top limb is at least 500
-    // and each quotient limb is estimated from the top limbs (off by at most 2).
+    // base 10^6 with the divisor normalised so that its top digit is at least
+    // half the base; each quotient digit is estimated from the top digits and
+    // corrected at most twice, then once more by adding back.
     static BigInt bigint_div(const BigInt& a, const BigInt& b, int sign) {
-        const int m = a.m_size;
-        const int n = b.m_size;
-        Limb quotient[kMax] = {};
+        int64_t u[kPairs + 1];
+        int64_t v[kPairs];
+        const int m = packPairs(a.m_data.data(), a.m_size, u);
+        const int n = packPairs(b.m_data.data(), b.m_size, v);
+        int64_t quotient[kPairs] = {};
+        Limb limbs[kWide];
         if (n == 1) {
-            const int d = b.m_data[0];
-            int rest = 0;
+            const int64_t d = v[0];
+            int64_t rest = 0;
             for (int i = m - 1; i >= 0; --i) {
-                const int t = rest * kBase + a.m_data[static_cast<size_t>(i)];
-                quotient[i] = static_cast<Limb>(t / d);
+                const int64_t t = rest * kPairBase + u[i];
+                quotient[i] = t / d;
                 rest = t % d;
             }
-            return fromLimbs(quotient, m, sign, 0);
+            unpackPairs(quotient, m, limbs);
+            return fromLimbs(limbs, 2 * m, sign, 0);
         }
-        const int scale = kBase / (b.m_data[static_cast<size_t>(n - 1)] + 1);
-        int u[kMax + 1];
-        int v[kMax];
-        int carry = 0;
-        for (int i = 0; i < m; ++i) {
-            const int t = a.m_data[static_cast<size_t>(i)] * scale + carry;
-            u[i] = t % kBase;
-            carry = t / kBase;
-        }
-        u[m] = carry;
-        carry = 0;
-        for (int i = 0; i < n; ++i) {
-            const int t = b.m_data[static_cast<size_t>(i)] * scale + carry;
-            v[i] = t % kBase;
-            carry = t / kBase;
-        }
-        const int top = v[n - 1];
-        const int next = v[n - 2];
+        const int64_t scale = kPairBase / (v[n - 1] + 1);
+        auto normalise = [scale](int64_t* digits, int count) {
+            int64_t carry = 0;
+            for (int i = 0; i < count; ++i) {
+                const int64_t t = digits[i] * scale + carry;
+                digits[i] = t % kPairBase;
+                carry = t / kPairBase;
+            }
+            return carry;
+        };
+        u[m] = normalise(u, m);
+        normalise(v, n);
+        const int64_t top = v[n - 1];
+        const int64_t next = v[n - 2];
         for (int j = m - n; j >= 0; --j) {
-            const int num = u[j + n] * kBase + u[j + n - 1];
-            int q = num / top;
-            int r = num % top;
-            while (q >= kBase || q * next > r * kBase + u[j + n - 2]) {
+            const int64_t num = u[j + n] * kPairBase + u[j + n - 1];
+            int64_t q = num / top;
+            int64_t r = num % top;
+            while (q >= kPairBase || q * next > r * kPairBase + u[j + n - 2]) {
                 --q;
                 r += top;
-                if (r >= kBase) {
+                if (r >= kPairBase) {
                     break;
                 }
             }
             // u[j..j+n] -= q * v
-            int borrow = 0;
+            int64_t borrow = 0;
             for (int i = 0; i < n; ++i) {
-                const int p = q * v[i];
-                int t = u[i + j] - borrow - p % kBase;
-                borrow = p / kBase;
+                const int64_t p = q * v[i];
+                int64_t t = u[i + j] - borrow - p % kPairBase;
+                borrow = p / kPairBase;
                 if (t < 0) {
-                    const int up = (-t + kBase - 1) / kBase;
-                    t += up * kBase;
+                    const int64_t up = (-t + kPairBase - 1) / kPairBase;
+                    t += up * kPairBase;
                     borrow += up;
                 }
                 u[i + j] = t;
             }
-            const int last = u[j + n] - borrow;
-            u[j + n] = last;
-            if (last < 0) {
+            u[j + n] -= borrow;
+            if (u[j + n] < 0) {
                 // The estimate was one too large: add v back.
                 --q;
-                int c = 0;
+                int64_t carry = 0;
                 for (int i = 0; i < n; ++i) {
-                    const int t = u[i + j] + v[i] + c;
-                    u[i + j] = t % kBase;
-                    c = t / kBase;
+                    const int64_t t = u[i + j] + v[i] + carry;
+                    u[i + j] = t % kPairBase;
+                    carry = t / kPairBase;
                 }
-                u[j + n] += c;
+                u[j + n] += carry;
             }
-            quotient[j] = static_cast<Limb>(q);
+            quotient[j] = q;
         }
-        return fromLimbs(quotient, m - n + 1, sign, 0);
+        unpackPairs(quotient, m - n + 1, limbs);
+        return fromLimbs(limbs, 2 * (m - n + 1), sign, 0);
     }
 
-    // The number spelled by w followed by f, with zeros appended up to `scale`
-    // digits after w (f is already cut to `scale`).
-    static BigInt fromDigits(std::string_view w, std::string_view f, size_t scale, bool negative) {
-        const size_t total = w.size() + scale;
-        auto digitAt = [&](size_t k) -> int {
-            if (k < w.size()) {
-                return w[k] - '0';
-            }
-            k -= w.size();
-            return k < f.size() ? f[k] - '0' : 0;
-        };
-        size_t first = 0;
-        while (first < w.size() + f.size() && digitAt(first) == 0) {
-            ++first;
+    // r = the number spelled by w followed by f, with zeros appended up to
+    // `scale` digits after w (f is already cut to `scale`). Every limb of r is
+    // written, so r may start uninitialised.
+    static void assignDigits(BigInt& r, std::string_view w, std::string_view f, size_t scale, bool negative) {
+        const size_t pad = scale - f.size();
+        w.remove_prefix(std::min(w.find_first_not_of('0'), w.size()));
+        if (w.empty()) {
+            f.remove_prefix(std::min(f.find_first_not_of('0'), f.size()));
         }
-        if (first == w.size() + f.size()) {
-            return BigInt();
-        }
-        const size_t digits = total - first;
-        const int sign = negative ? -1 : 1;
+        const size_t digits = w.empty() && f.empty() ? 0 : w.size() + f.size() + pad;
         if (digits > static_cast<size_t>(kMax) * 3) {
-            return saturated(sign);
+            r.m_data.fill(kBase - 1);
+            r.m_size = kMax;
+            r.m_sign = negative ? -1 : 1;
+            return;
         }
-        BigInt r;
+        char text[kMax * 3];
+        char* end = std::copy(w.begin(), w.end(), text);
+        end = std::copy(f.begin(), f.end(), end);
+        std::fill(end, end + (digits == 0 ? 0 : pad), '0');
         const int n = static_cast<int>((digits + 2) / 3);
         for (int i = 0; i < n; ++i) {
+            const size_t stop = digits - 3 * static_cast<size_t>(i);
             int limb = 0;
-            for (int d = 2; d >= 0; --d) {
-                const size_t back = static_cast<size_t>(i) * 3 + static_cast<size_t>(d);
-                if (back < digits) {
-                    limb = limb * 10 + digitAt(total - 1 - back);
-                } else {
-                    limb *= 10;
-                }
+            for (size_t k = stop >= 3 ? stop - 3 : 0; k < stop; ++k) {
+                limb = limb * 10 + (text[k] - '0');
             }
             r.m_data[static_cast<size_t>(i)] = static_cast<Limb>(limb);
         }
-        r.m_size = static_cast<int16_t>(n);
-        r.m_sign = static_cast<int16_t>(sign);
-        return r;
+        std::fill(r.m_data.begin() + n, r.m_data.end(), Limb{0});
+        r.m_size = static_cast<int16_t>(std::max(n, 1));
+        r.m_sign = negative && n > 0 ? -1 : 1;
     }
 };
 
@@ -331,7 +463,7 @@ char* writeThree(char* out, int limb) {
 
 // ---- construction ----
 
-BigInt::BigInt(double value) {
+BigInt::BigInt(double value) : m_data{} {
     if (std::isnan(value) || value == 0) {
         return;
     }
@@ -357,7 +489,7 @@ BigInt::BigInt(double value) {
     m_sign = negative ? -1 : 1;
 }
 
-BigInt::BigInt(const char* text) {
+BigInt::BigInt(const char* text) : m_data{} {
     if (text != nullptr) {
         *this = BigInt(std::string_view(text));
     }
@@ -370,7 +502,7 @@ BigInt::BigInt(std::string_view text) {
         if (start == text.size() || runEnd(text, start, isDigit) != text.size()) {
             badText("not a decimal number", text);
         }
-        *this = BigIntOps::fromDigits(text.substr(start), {}, 0, start == 1);
+        BigIntOps::assignDigits(*this, text.substr(start), {}, 0, start == 1);
         return;
     }
     const size_t unitStart = static_cast<size_t>(letter - text.begin());
@@ -389,9 +521,8 @@ BigInt::BigInt(std::string_view text) {
     const size_t scale = static_cast<size_t>(index) * 3;
     // Any run of "-" right before the digits makes the value negative.
     const bool negative = wholeStart > 0 && text[wholeStart - 1] == '-';
-    *this =
-        BigIntOps::fromDigits(text.substr(wholeStart, wholeEnd - wholeStart),
-                              text.substr(fracStart, std::min(fracEnd - fracStart, scale)), scale, negative);
+    BigIntOps::assignDigits(*this, text.substr(wholeStart, wholeEnd - wholeStart),
+                            text.substr(fracStart, std::min(fracEnd - fracStart, scale)), scale, negative);
 }
 
 // ---- arithmetic and comparison ----
@@ -417,11 +548,34 @@ BigInt operator*(const BigInt& a, const BigInt& b) {
 }
 
 BigInt BigInt::mulFactor(double f) const {
-    const BigInt thousandths(f * 1000.0);
-    if (thousandths.m_size == kMaxLimbs && std::fabs(f) >= 1e170) {
-        // The thousandfold left the capacity; a factor this large has no fraction.
+    const double scaled = f * 1000.0;
+    const double whole = std::fabs(scaled);
+    if (whole < 4294967296.0) {
+        // The usual factor: a whole number of thousandths below 2^32, times
+        // this value one base-10^6 digit at a time, then the lowest limb dropped.
+        const uint64_t thousandths = static_cast<uint64_t>(whole);
+        if (thousandths == 0 || isZero()) {
+            return BigInt();
+        }
+        int64_t digits[kPairs];
+        const int pairs = packPairs(m_data.data(), m_size, digits);
+        Limb wide[kWide];
+        uint64_t carry = 0;
+        int count = 0;
+        for (int k = 0; k < pairs || carry != 0; ++k) {
+            const uint64_t t = (k < pairs ? static_cast<uint64_t>(digits[k]) * thousandths : 0) + carry;
+            const uint64_t low = t % kPairBase;
+            carry = t / kPairBase;
+            wide[count++] = static_cast<Limb>(low % kBase);
+            wide[count++] = static_cast<Limb>(low / kBase);
+        }
+        return BigIntOps::fromLimbs(wide, count, scaled < 0 ? -m_sign : m_sign, 1);
+    }
+    if (whole >= 1e180) {
+        // The thousandfold is beyond the capacity; a factor this large has no fraction.
         return *this * BigInt(f);
     }
+    const BigInt thousandths(scaled);
     return BigIntOps::bigint_mul(*this, thousandths, m_sign * thousandths.m_sign, 1);
 }
 
@@ -477,19 +631,30 @@ std::ostream& operator<<(std::ostream& out, const BigInt& value) {
     return out << value.toString();
 }
 
-std::string BigInt::getNumberStr() const {
-    char buffer[8];
-    const int top = m_data[static_cast<size_t>(m_size - 1)];
-    char* out = writePlain(buffer, top);
-    if (m_size > 1 && top <= 99) {
-        const int next = m_data[static_cast<size_t>(m_size - 2)];
+namespace {
+
+// The number part of the unit text: three significant digits, cut.
+char* writeNumberPart(char* out, const BigInt& v) {
+    const int top = v.data()[static_cast<size_t>(v.size() - 1)];
+    out = writePlain(out, top);
+    if (v.size() > 1 && top <= 99) {
+        const int next = v.data()[static_cast<size_t>(v.size() - 2)];
         *out++ = '.';
         *out++ = static_cast<char>('0' + next / 100);
         if (top <= 9) {
             *out++ = static_cast<char>('0' + next / 10 % 10);
         }
     }
-    return std::string(buffer, out);
+    return out;
+}
+
+}  // namespace
+
+// Short texts are written straight into the string's own buffer.
+std::string BigInt::getNumberStr() const {
+    std::string text(7, '\0');
+    text.resize(static_cast<size_t>(writeNumberPart(text.data(), *this) - text.data()));
+    return text;
 }
 
 std::string BigInt::getUnitName() const {
@@ -497,8 +662,12 @@ std::string BigInt::getUnitName() const {
 }
 
 std::string BigInt::toUnit() const {
-    std::string text = getNumberStr();
-    text += UnitList[static_cast<size_t>(m_size - 1)];
+    std::string text(7, '\0');
+    char* out = writeNumberPart(text.data(), *this);
+    for (const char c : UnitList[static_cast<size_t>(m_size - 1)]) {
+        *out++ = c;
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Signed decimal big integer in a fixed-size record: 60 limbs of base 1000,
-// least significant first, a limb count and a sign. No operation allocates.
+// least significant first, a limb count and a sign. The limbs live in the
+// record itself: a copy is one record copy and no arithmetic allocates.
 //
 // Zero is one limb 0 with sign +1 (there is no negative zero); limbs above the
 // count are 0. Results that would need more than 60 limbs saturate at the
@@ -44,14 +45,15 @@ public:
     // Unit names by position: index 0 is the empty name, index p stands for 1000^p.
     static const std::array<std::string_view, 65> UnitList;
 
-    constexpr BigInt() = default;
-    constexpr explicit BigInt(long long value) {
+    constexpr BigInt() : m_data{} {}
+    constexpr explicit BigInt(long long value) : m_data{} {
         setMagnitude(value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                : static_cast<unsigned long long>(value),
                      value < 0);
     }
     template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, long long>) constexpr explicit BigInt(T value) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, long long>) constexpr explicit BigInt(T value)
+        : m_data{} {
         if constexpr (std::is_signed_v<T>) {
             *this = BigInt(static_cast<long long>(value));
         } else {
@@ -149,6 +151,9 @@ public:
 
 private:
     friend struct BigIntOps;
+    // For results whose every limb is written by the operation.
+    struct Uninitialized {};
+    explicit BigInt(Uninitialized) {}
 
     constexpr void setMagnitude(unsigned long long magnitude, bool negative) {
         m_size = 0;
@@ -161,7 +166,7 @@ private:
     // x * trunc(f * 1000) / 1000, truncated toward zero.
     BigInt mulFactor(double f) const;
 
-    Limbs m_data{};
+    Limbs m_data;
     int16_t m_size = 1;
     int16_t m_sign = 1;
 };

@@ -4,8 +4,11 @@
 
 #include "core/NativeCall.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ObjectTable.h"
 
@@ -13,6 +16,9 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    loadDirectorModule();
+    loadNodeModule();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -28,7 +34,9 @@ void stopEngine() {
     // Services first: they leave the application's update set on the way out.
     Http::destroyInstance();
     GameSetting::destroyInstance();
+    Audio::destroyInstance();
     Application::destroyInstance();
+    unloadDirectorModule();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();

@@ -17,6 +17,47 @@ BigInt pow10(int k) {
 }
 const BigInt kMax(std::string(180, '9'));
 
+// Deterministic random values, many of them with long runs of 9 or 0 that
+// make carries and borrows travel.
+class RandomValues {
+public:
+    uint64_t next() {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return m_state;
+    }
+    std::string digits(int count) {
+        const uint64_t kind = next() % 4;
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            const bool run = kind != 0 && next() % 8 != 0;
+            out += run ? (kind == 1 ? '0' : '9') : static_cast<char>('0' + next() % 10);
+        }
+        return out;
+    }
+    BigInt value(int maxLimbs) {
+        const int limbs = 1 + static_cast<int>(next() % static_cast<uint64_t>(maxLimbs));
+        return BigInt((next() % 2 ? "-" : "") + digits(limbs * 3));
+    }
+
+private:
+    uint64_t m_state = 0x9e3779b97f4a7c15ULL;
+};
+
+// Decimal sum of two digit texts, the slow obvious way.
+std::string addDecimal(const std::string& x, const std::string& y) {
+    std::string out;
+    int carry = 0;
+    for (size_t i = 0; i < std::max(x.size(), y.size()) || carry != 0; ++i) {
+        const int dx = i < x.size() ? x[x.size() - 1 - i] - '0' : 0;
+        const int dy = i < y.size() ? y[y.size() - 1 - i] - '0' : 0;
+        out.insert(out.begin(), static_cast<char>('0' + (dx + dy + carry) % 10));
+        carry = (dx + dy + carry) / 10;
+    }
+    return out;
+}
+
 // The record's invariants: limbs 0..999, zeros above the count, a non-zero top
 // limb unless the value is zero, sign +-1 and no negative zero.
 void expectNormal(const BigInt& v) {
@@ -175,6 +216,25 @@ TEST(BigInt, AddsAndSubtractsBySign) {
     expectValue(2 - BigInt(5LL), "-3");
 }
 
+TEST(BigInt, SumsMatchDecimalArithmetic) {
+    RandomValues random;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::string x = random.digits(1 + static_cast<int>(random.next() % 178));
+        const std::string y = random.digits(1 + static_cast<int>(random.next() % 178));
+        const BigInt a(x);
+        const BigInt b(y);
+        const BigInt sum = a + b;
+        expectNormal(sum);
+        ASSERT_EQ(sum, BigInt(addDecimal(x, y))) << x << " + " << y;
+        ASSERT_EQ(sum - b, a) << x << " + " << y;
+        ASSERT_EQ(b - sum, BigInt::ZERO - a) << x << " + " << y;
+    }
+    // Carries and borrows running through every limb.
+    expectValue(pow10(179) - BigInt::ONE, std::string(179, '9'));
+    expectValue(BigInt(std::string(177, '9')) + BigInt::ONE, "1" + std::string(177, '0'));
+    expectValue(pow10(90) - BigInt::ONE, std::string(90, '9'));
+}
+
 TEST(BigInt, SumsBeyondSixtyLimbsSaturate) {
     EXPECT_EQ(kMax + BigInt::ONE, kMax);
     EXPECT_EQ(kMax + kMax, kMax);
@@ -219,6 +279,9 @@ TEST(BigInt, PlainFactorKeepsThreeDecimals) {
         {-3, 0.0009, "0"},
         {0, 1.5, "0"},
         {100, std::nan(""), "0"},
+        {999999999999, 4294967.2, "4294967199995705032"},
+        {123, 1e7, "1230000000"},
+        {-987654321987654321, -3.3, "3259259262559259259"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + " * " + std::to_string(c.f));
@@ -264,24 +327,10 @@ TEST(BigInt, DividesTowardZero) {
 
 // q = a / b must leave a remainder a - q * b below |b| with the sign of a.
 TEST(BigInt, DivisionLeavesASmallRemainder) {
-    uint64_t state = 0x9e3779b97f4a7c15ULL;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    };
-    auto randomValue = [&](int limbs) {
-        std::string digits;
-        const bool nines = next() % 4 == 0;  // long runs of 999 stress the quotient estimate
-        for (int i = 0; i < limbs * 3; ++i) {
-            digits += nines && next() % 8 != 0 ? '9' : static_cast<char>('0' + next() % 10);
-        }
-        return BigInt((next() % 2 ? "-" : "") + digits);
-    };
+    RandomValues random;
     for (int trial = 0; trial < 3000; ++trial) {
-        const BigInt a = randomValue(1 + static_cast<int>(next() % 60));
-        const BigInt b = randomValue(1 + static_cast<int>(next() % 30));
+        const BigInt a = random.value(60);
+        const BigInt b = random.value(30);
         if (b.isZero()) {
             continue;
         }
