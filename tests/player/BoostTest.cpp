@@ -65,6 +65,11 @@ TEST_F(BoostTest, GoldVideosAddTheirMinutesToDurationAndEndTime) {
     device += 8000;
     legion().addGoldBuffDuration();
     EXPECT_EQ(legion().goldBuff.endTime, device + 60);
+    // A remote value far out of range stays a whole time.
+    legion().goldBuff = GoldBuffData{};
+    g_setting().sdkConfig->get(Key("goldBuff")).asTable()->set("double_time", 1e300);
+    legion().addGoldBuffDuration();
+    EXPECT_EQ(legion().goldBuff.endTime, device + 1000000000000000LL);
 }
 
 TEST_F(BoostTest, GoldBoostCountsDownWithTheClockAndReportsItsVideosAtTheEnd) {

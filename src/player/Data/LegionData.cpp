@@ -103,6 +103,12 @@ PlayerAnalytics* analytics() {
     return PlayerEnv::current().analytics;
 }
 
+// Whole seconds of a time that comes from a file, a table or a remote parameter.
+long long wholeSeconds(double seconds) {
+    constexpr double kMost = 1e15;
+    return std::isfinite(seconds) ? static_cast<long long>(std::clamp(seconds, -kMost, kMost)) : 0;
+}
+
 double sdkNumber(const char* block, const char* name, double fallback) {
     return g_setting().sdkValue(block, name).numberOr(fallback);
 }
@@ -680,7 +686,7 @@ void LegionData::addGoldBuffDuration() {
     const double d = sdkNumber("goldBuff", "double_time", 60) * 60;
     goldBuff.duration += d;
     const long long now = PlayerEnv::current().now();
-    const auto step = static_cast<long long>(d);
+    const long long step = wholeSeconds(d);
     goldBuff.endTime = goldBuff.endTime > now ? goldBuff.endTime + step : now + step;
     setDirty();
     addEvent("legion_updateGoldBuff");
@@ -707,7 +713,7 @@ void LegionData::checkGolfBuff() {
             resetGoldBuff();
         }
     } else if (goldBuff.duration > 0 && goldBuff.endTime < now) {
-        goldBuff.endTime = now + static_cast<long long>(goldBuff.duration);
+        goldBuff.endTime = now + wholeSeconds(goldBuff.duration);
     }
     setDirty();
     addEvent("legion_updateGoldBuff");
@@ -737,7 +743,7 @@ std::optional<BigInt> LegionData::getOfflineReward() {
         print(fmt::format("offlineTime {} offlineInterval {}", t, g_offlineInterval));
     }
     const double vipCap = ShopMeta::get().vipAttr().maxOfflineTime * 3600;
-    const long long cap = isVip ? static_cast<long long>(vipCap) : kOfflineCap;
+    const long long cap = isVip ? wholeSeconds(vipCap) : kOfflineCap;
     t = std::min(t, cap);
     std::optional<BigInt> reward;
     if (t > g_offlineInterval) {
@@ -786,7 +792,7 @@ void LegionData::addAdShowCount(const std::string& pointID, double time) {
         return;
     }
     offlineNative.showCount += 1;
-    offlineNative.splitTime = PlayerEnv::current().now() + static_cast<long long>(time);
+    offlineNative.splitTime = PlayerEnv::current().now() + wholeSeconds(time);
     setDirty();
 }
 
