@@ -111,7 +111,7 @@ TEST_F(PlayerSaveTest, DamagedFieldsTakeTheirDefaultsAndUnknownKeysAreKept) {
     store.files["LegionData"] =
         R"({["gold"]="abc",["diamond"]=true,["level"]=2.5,["exp"]=3,["stopCars"]=5,)"
         R"(["guide"]={["buyCar"]=true,["speedTab"]=true,["vip"]="yes"},["speedBuff"]={["level"]=2,["multiply"]={},["boost"]=3},)"
-        R"(["runCars"]={[2]={["carID"]=3},["x"]=1},["future"]={1,2},[7]="seven"})";
+        R"(["runCars"]={[2]={["carID"]=3,["paint"]="red"},["x"]=1},["future"]={1,2},[7]="seven"})";
     store.files["SoleData"] = R"({["time"]="late",["playTime"]=40,["note"]="kept"})";
     EXPECT_EQ(legion().gold, BigInt(200));
     EXPECT_TRUE(legion().diamond.isZero());
@@ -133,6 +133,7 @@ TEST_F(PlayerSaveTest, DamagedFieldsTakeTheirDefaultsAndUnknownKeysAreKept) {
     EXPECT_EQ(SaveText::write(saved("LegionData")["future"]), "{1, 2}");
     EXPECT_EQ(saved("LegionData")[Value(7)].asText(), "seven");
     EXPECT_EQ(saved("LegionData")["speedBuff"]["boost"].asNumber(), 3);
+    EXPECT_EQ(saved("LegionData")["runCars"][Value(2)]["paint"].asText(), "red");
     EXPECT_TRUE(saved("LegionData")["guide"]["speedTab"].asBool());
     player().m_soleData.isDirty = true;
     player().save();

@@ -70,43 +70,6 @@ Value toValue(const std::string& v);
 // Gold and diamonds are decimal texts in the file.
 Value toValue(const BigInt& v);
 
-template <class R, class Defs>
-void readFields(const Value& data, R& record, const Defs& defs) {
-    if (!data.isTable()) {
-        return;
-    }
-    const Table& table = *data.asTable();
-    for (const Def<R>& def : defs) {
-        const Value& v = table.get(Key(def.name));
-        std::visit([&](auto member) { read(v, record.*member); }, def.member);
-    }
-}
-
-template <class R, class Defs>
-void writeFields(Table& table, const R& record, const Defs& defs) {
-    for (const Def<R>& def : defs) {
-        std::visit(
-            [&](auto member) {
-                const auto& value = record.*member;
-                if constexpr (requires { value.has_value(); }) {
-                    if (value) {
-                        table.set(Key(def.name), toValue(*value));
-                    }
-                } else {
-                    table.set(Key(def.name), toValue(value));
-                }
-            },
-            def.member);
-    }
-}
-
-template <class R, class Defs>
-Value writeRecord(const R& record, const Defs& defs) {
-    TablePtr table = Table::make();
-    writeFields(*table, record, defs);
-    return Value(table);
-}
-
 // Whether a field list names `key`.
 template <class Defs>
 bool names(const Defs& defs, const std::string& key) {
@@ -135,6 +98,60 @@ inline void writeExtra(Table& table, const Table& extra) {
     for (const auto& [key, value] : extra.entries()) {
         table.set(key, value.deepCopy());
     }
+}
+
+// A record that keeps the loaded keys it does not know in `m_unknown` (null when
+// there are none) and writes them back.
+template <class R>
+concept KeepsUnknown = requires(R r) {
+    r.m_unknown = TablePtr();
+};
+
+template <class R, class Defs>
+void readFields(const Value& data, R& record, const Defs& defs) {
+    if (!data.isTable()) {
+        return;
+    }
+    const Table& table = *data.asTable();
+    for (const Def<R>& def : defs) {
+        const Value& v = table.get(Key(def.name));
+        std::visit([&](auto member) { read(v, record.*member); }, def.member);
+    }
+    if constexpr (KeepsUnknown<R>) {
+        TablePtr unknown = Table::make();
+        keepUnknown(data, *unknown, [&](const std::string& key) { return names(defs, key); });
+        record.m_unknown = unknown->empty() ? nullptr : unknown;
+    }
+}
+
+template <class R, class Defs>
+void writeFields(Table& table, const R& record, const Defs& defs) {
+    for (const Def<R>& def : defs) {
+        std::visit(
+            [&](auto member) {
+                const auto& value = record.*member;
+                if constexpr (requires { value.has_value(); }) {
+                    if (value) {
+                        table.set(Key(def.name), toValue(*value));
+                    }
+                } else {
+                    table.set(Key(def.name), toValue(value));
+                }
+            },
+            def.member);
+    }
+    if constexpr (KeepsUnknown<R>) {
+        if (record.m_unknown) {
+            writeExtra(table, *record.m_unknown);
+        }
+    }
+}
+
+template <class R, class Defs>
+Value writeRecord(const R& record, const Defs& defs) {
+    TablePtr table = Table::make();
+    writeFields(*table, record, defs);
+    return Value(table);
 }
 
 // Entries keyed by whole numbers; entries under other keys, or whose value does

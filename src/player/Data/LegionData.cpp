@@ -129,28 +129,6 @@ LegionData::LegionData() : Object("legion") {
 
 // ---------------------------------------------------------------- the save text
 
-template <class R, class Defs>
-void LegionData::readSingle(const Table& data, const char* name, R& record, const Defs& defs) {
-    const Value& loaded = data.get(Key(name));
-    if (!readRecord(loaded, record, defs)) {
-        return;
-    }
-    TablePtr extra = Table::make();
-    field::keepUnknown(loaded, *extra, [&](const std::string& key) { return field::names(defs, key); });
-    if (!extra->empty()) {
-        m_nestedExtra[name] = extra;
-    }
-}
-
-template <class R, class Defs>
-void LegionData::writeSingle(Table& table, const char* name, const R& record, const Defs& defs) const {
-    Value written = field::writeRecord(record, defs);
-    if (auto extra = m_nestedExtra.find(name); extra != m_nestedExtra.end()) {
-        field::writeExtra(*written.asTable(), *extra->second);
-    }
-    table.set(Key(name), std::move(written));
-}
-
 void LegionData::merge(const Value& data) {
     if (!data.isTable()) {
         return;
@@ -160,12 +138,12 @@ void LegionData::merge(const Value& data) {
     // Levels and car ids count from 1.
     level = std::max(level, 1);
     highestCarID = std::max(highestCarID, 1);
-    readSingle(t, "hasShowEvaluate", hasShowEvaluate, records::kHasShowEvaluate);
-    readSingle(t, "speedBuff", speedBuff, records::kSpeedBuff);
-    readSingle(t, "goldBuff", goldBuff, records::kGoldBuff);
-    readSingle(t, "offlineNative", offlineNative, records::kNativeAdCounter);
-    readSingle(t, "levelUpNative", levelUpNative, records::kNativeAdCounter);
-    readSingle(t, "guideCount", guideCount, records::kGuideCount);
+    readRecord(t.get("hasShowEvaluate"), hasShowEvaluate, records::kHasShowEvaluate);
+    readRecord(t.get("speedBuff"), speedBuff, records::kSpeedBuff);
+    readRecord(t.get("goldBuff"), goldBuff, records::kGoldBuff);
+    readRecord(t.get("offlineNative"), offlineNative, records::kNativeAdCounter);
+    readRecord(t.get("levelUpNative"), levelUpNative, records::kNativeAdCounter);
+    readRecord(t.get("guideCount"), guideCount, records::kGuideCount);
     if (t.has("stopCars")) {
         stopCars = readRecords<StopCarData>(t.get("stopCars"), records::kStopCar);
         for (auto& [id, car] : stopCars) {
@@ -232,14 +210,14 @@ void LegionData::merge(const Value& data) {
 Value LegionData::toValue() const {
     TablePtr t = Table::make();
     field::writeFields(*t, *this, kScalars);
-    writeSingle(*t, "hasShowEvaluate", hasShowEvaluate, records::kHasShowEvaluate);
+    t->set("hasShowEvaluate", field::writeRecord(hasShowEvaluate, records::kHasShowEvaluate));
     t->set("runCars", writeRecords(runCars, records::kRunCar));
     t->set("stopCars", writeRecords(stopCars, records::kStopCar));
     t->set("purchaseTimes", writeCounts(purchaseTimes));
     t->set("prestigeCars", writeRecords(prestigeCars, records::kPrestigeCar));
     t->set("prestigeUpgradeTimes", writeCounts(prestigeUpgradeTimes));
-    writeSingle(*t, "speedBuff", speedBuff, records::kSpeedBuff);
-    writeSingle(*t, "goldBuff", goldBuff, records::kGoldBuff);
+    t->set("speedBuff", field::writeRecord(speedBuff, records::kSpeedBuff));
+    t->set("goldBuff", field::writeRecord(goldBuff, records::kGoldBuff));
     t->set("giftBoxs", writeRecords(giftBoxs, records::kGiftBox));
     t->set("trackEquips", writeRecords(trackEquips, records::kTrackEquip));
     t->set("discountCards", writeRecords(discountCards, records::kDiscountCard));
@@ -249,14 +227,14 @@ Value LegionData::toValue() const {
     }
     t->set("discountCardList", Value(list));
     t->set("rewardCar", writeRecords(rewardCar, records::kRewardCar));
-    writeSingle(*t, "offlineNative", offlineNative, records::kNativeAdCounter);
-    writeSingle(*t, "levelUpNative", levelUpNative, records::kNativeAdCounter);
+    t->set("offlineNative", field::writeRecord(offlineNative, records::kNativeAdCounter));
+    t->set("levelUpNative", field::writeRecord(levelUpNative, records::kNativeAdCounter));
     TablePtr flags = Table::make();
     for (const auto& [key, value] : guide) {
         flags->set(Key(key), value);
     }
     t->set("guide", Value(flags));
-    writeSingle(*t, "guideCount", guideCount, records::kGuideCount);
+    t->set("guideCount", field::writeRecord(guideCount, records::kGuideCount));
     field::writeExtra(*t, *m_extra);
     return Value(t);
 }

@@ -71,10 +71,9 @@ public:
     bool hasFirstLoadOneKeyFbAd = false;
     int videoParkCount = 0;
     std::optional<long long> lastTime;
-    // Loaded keys the record does not know, written back unchanged: at the top,
-    // and inside the single records (speedBuff, goldBuff, ...) by record name.
+    // Loaded keys the record does not know, written back unchanged (the saved
+    // records inside keep theirs in `m_unknown`).
     TablePtr m_extra = Table::make();
-    std::map<std::string, TablePtr> m_nestedExtra;
 
     // --- the save text ---
     // Each field is taken only when its loaded value has the field's type.
@@ -198,10 +197,6 @@ private:
     // Per-second income, or the ten highest parked cars' when that is 0.
     BigInt incomeOrFallback() const;
     void applyLanguage();
-    template <class R, class Defs>
-    void readSingle(const Table& data, const char* name, R& record, const Defs& defs);
-    template <class R, class Defs>
-    void writeSingle(Table& table, const char* name, const R& record, const Defs& defs) const;
     // Only for a car that has an entry.
     template <class Map>
     void storePosition(Map& cars, int id, double x, double y);

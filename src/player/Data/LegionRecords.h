@@ -1,6 +1,7 @@
 #pragma once
 // The saved car and item records of the game record, each a plain record with its
-// field list for the save text.
+// field list for the save text. Keys a loaded record does not know travel with it
+// in `m_unknown`; a record made afresh by an operation has none.
 
 #include <array>
 #include <optional>
@@ -14,6 +15,7 @@ struct StopCarData {
     int carID = 0;
     int parkingID = 0;
     bool isRunning = false;
+    TablePtr m_unknown = nullptr;
 };
 
 struct RunCarData {
@@ -21,11 +23,13 @@ struct RunCarData {
     int parkingID = 0;
     std::optional<double> x;
     std::optional<double> y;
+    TablePtr m_unknown = nullptr;
 };
 
 struct GiftBoxData {
     int carID = 0;
     std::string type = "normal";
+    TablePtr m_unknown = nullptr;
 };
 
 struct PrestigeCarData {
@@ -34,12 +38,14 @@ struct PrestigeCarData {
     int skillLevel = 1;
     std::optional<double> x;
     std::optional<double> y;
+    TablePtr m_unknown = nullptr;
 };
 
 // Counts of won cars waiting for a slot; a count of 0 is absent.
 struct RewardCarData {
     std::optional<int> egg;
     std::optional<int> box;
+    TablePtr m_unknown = nullptr;
 };
 
 struct SpeedBuffData {
@@ -47,37 +53,44 @@ struct SpeedBuffData {
     int multiply = 0;
     double duration = 0;  // seconds left
     int showVideoTime = 0;
+    TablePtr m_unknown = nullptr;
 };
 
 struct GoldBuffData {
     long long endTime = 0;  // device time; 0 when no boost
     double duration = 0;    // seconds left
     int showVideoTime = 0;
+    TablePtr m_unknown = nullptr;
 };
 
 struct TrackEquipData {
     double goldRewardRatio = 0;
     int level = 1;
+    TablePtr m_unknown = nullptr;
 };
 
 struct DiscountCardData {
     double discount = 0;
     int level = 1;
+    TablePtr m_unknown = nullptr;
 };
 
 struct NativeAdCounter {
     int showCount = 0;
     long long splitTime = 0;  // device time before which no further show is made
+    TablePtr m_unknown = nullptr;
 };
 
 struct GuideCountData {
     int takeOff = 0;
     int mergeCar = 0;
+    TablePtr m_unknown = nullptr;
 };
 
 struct HasShowEvaluate {
     bool vip = false;
     bool prestigeBuyCar = false;
+    TablePtr m_unknown = nullptr;
 };
 
 namespace records {
