@@ -1,9 +1,9 @@
 #include "player/PlayerEnv.h"
 
+#include "core/MathExt.h"
 #include "player/FileUtilsStore.h"
 
 #include <ctime>
-#include <random>
 #include <stdexcept>
 
 namespace cm {
@@ -25,8 +25,7 @@ int PlayerEnv::random(int lo, int hi) const {
     if (randomInt) {
         return randomInt(lo, hi);
     }
-    static std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)));
-    return std::uniform_int_distribution<int>(lo, hi)(generator);
+    return static_cast<int>(mathx::randomSource().draw(lo, hi));
 }
 
 namespace {

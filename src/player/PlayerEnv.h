@@ -59,8 +59,8 @@ struct PlayerEnv {
     std::function<int(int lo, int hi)> randomInt;
 
     // The installed environment; unset members fall back to the application
-    // object, the file utilities, the system clock, a seeded generator, and no
-    // analytics.
+    // object, the file utilities, the system clock, the program's random source,
+    // and no analytics.
     static PlayerEnv& current();
     static void install(PlayerEnv env);
 
