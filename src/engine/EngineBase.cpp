@@ -10,8 +10,12 @@
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/LayoutLoader.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 
@@ -22,8 +26,9 @@ void loadEngineBaseModule() {
     // The game's random draws all come from the math extensions' source.
     Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
-    loadActionModule();
     loadNodeModule();
+    loadSpriteModule();
+    loadLayoutModule();
     loadAudioModule();
 }
 
@@ -42,6 +47,9 @@ void stopEngine() {
     GameSetting::destroyInstance();
     Audio::destroyInstance();
     Application::destroyInstance();
+    resetLayoutModule();
+    SpriteFrameCache::destroyInstance();
+    TextureCache::destroyInstance();
     unloadDirectorModule();
     host::ActionManager::shared().clear();
     host::ObjectTable::shared().clear();
