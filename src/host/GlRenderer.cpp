@@ -1,0 +1,304 @@
+#include "host/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/Log.h"
+
+namespace cm::host {
+
+namespace {
+
+constexpr const char* kVertexSource = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_texCoord;
+layout(location = 2) in vec4 a_color;
+uniform vec4 u_projection;
+out vec2 v_texCoord;
+out vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* kFragmentSource = R"(#version 330 core
+in vec2 v_texCoord;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw std::runtime_error(fmt::format("shader does not compile: {}", log));
+    }
+    return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    GLuint fs = 0;
+    try {
+        fs = compile(GL_FRAGMENT_SHADER, fragment);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw std::runtime_error(fmt::format("shader program does not link: {}", log));
+    }
+    return program;
+}
+
+GLuint makeTexture(int width, int height, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return name;
+}
+
+const void* attribOffset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    m_program = link(kVertexSource, kFragmentSource);
+    m_projLocation = glGetUniformLocation(m_program, "u_projection");
+    glUseProgram(m_program);
+    glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), attribOffset(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), attribOffset(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), attribOffset(offsetof(Vertex, r)));
+    glBindVertexArray(0);
+
+    const uint32_t white = 0xFFFFFFFF;
+    m_white = makeTexture(1, 1, &white);
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [name, texture] : m_uploaded) {
+        texture->forgetGpuCopy();
+        glDeleteTextures(1, &name);
+    }
+    glDeleteTextures(1, &m_white);
+    if (m_fbo) {
+        glDeleteFramebuffers(1, &m_fbo);
+        glDeleteTextures(1, &m_fboColor);
+    }
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteBuffers(1, &m_ibo);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteProgram(m_program);
+}
+
+void GlRenderer::textureDestroyed(uint32_t gpuName) {
+    if (m_uploaded.erase(gpuName)) {
+        glDeleteTextures(1, &gpuName);
+    }
+}
+
+uint32_t GlRenderer::bindTexture(const Texture* texture) {
+    if (!texture) {
+        return m_white;
+    }
+    auto* t = const_cast<Texture*>(texture);
+    if (t->gpuName() == 0) {
+        const GLuint name = makeTexture(t->width(), t->height(), t->pixels().data());
+        t->setGpuCopy(name, this);
+        m_uploaded.emplace(name, t);
+        return name;
+    }
+    if (t->gpuStale()) {
+        glBindTexture(GL_TEXTURE_2D, t->gpuName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        t->setGpuCopy(t->gpuName(), this);
+    }
+    return t->gpuName();
+}
+
+void GlRenderer::ensureTarget(int width, int height) {
+    if (m_fbo && width == m_targetW && height == m_targetH) {
+        return;
+    }
+    if (m_fbo) {
+        glDeleteFramebuffers(1, &m_fbo);
+        glDeleteTextures(1, &m_fboColor);
+    }
+    m_fboColor = makeTexture(width, height, nullptr);
+    glGenFramebuffers(1, &m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_fboColor, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        logError(fmt::format("the {}x{} frame buffer is incomplete", width, height));
+    }
+    m_targetW = width;
+    m_targetH = height;
+    m_drawn = false;
+}
+
+void GlRenderer::ensureIndices(size_t quads) {
+    if (quads <= m_indexQuads) {
+        return;
+    }
+    size_t want = m_indexQuads ? m_indexQuads : 1024;
+    while (want < quads) {
+        want *= 2;
+    }
+    std::vector<uint32_t> indices(want * 6);
+    for (size_t q = 0; q < want; ++q) {
+        const auto base = static_cast<uint32_t>(q * 4);
+        const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        std::memcpy(&indices[q * 6], quad, sizeof quad);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    m_indexQuads = want;
+}
+
+void GlRenderer::render(const DrawList& list, int frameWidth, int frameHeight, Rect2 viewport,
+                        Size2 designSize, Color4B clear) {
+    ensureTarget(std::max(1, frameWidth), std::max(1, frameHeight));
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, m_targetW, m_targetH);
+    glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+
+    m_drawCalls = 0;
+    glUseProgram(m_program);
+    glUniform4f(m_projLocation, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    const auto& vertices = list.vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    ensureIndices(list.quadCount());
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    BlendFunc blend{0, 0};
+    GLuint bound = 0;
+    for (const DrawBatch& batch : list.batches()) {
+        const GLuint name = bindTexture(batch.texture);
+        if (name != bound) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            bound = name;
+        }
+        if (!(batch.blend == blend)) {
+            glBlendFunc(batch.blend.src, batch.blend.dst);
+            blend = batch.blend;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+                       attribOffset(size_t{batch.firstQuad} * 6 * sizeof(uint32_t)));
+        ++m_drawCalls;
+    }
+    glBindVertexArray(0);
+
+    // To the window.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_targetW, m_targetH, 0, 0, m_targetW, m_targetH, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_drawn = true;
+}
+
+bool GlRenderer::readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!m_drawn) {
+        return false;
+    }
+    width = m_targetW;
+    height = m_targetH;
+    std::vector<uint8_t> upsideDown(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(upsideDown.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&rgba[static_cast<size_t>(y) * row],
+                    &upsideDown[static_cast<size_t>(height - 1 - y) * row], row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return true;
+}
+
+bool GlRenderer::saveLastFrame(const std::string& path) const {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readLastFrame(rgba, w, h)) {
+        logError(fmt::format("no frame drawn yet for the screenshot \"{}\"", path));
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logError(fmt::format("screenshot \"{}\": {}", path, SDL_GetError()));
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) {
+        logError(fmt::format("cannot write the screenshot \"{}\": {}", path, IMG_GetError()));
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace cm::host

@@ -1,0 +1,298 @@
+#include "host/Label.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "host/DrawList.h"
+#include "host/SceneGraph.h"
+#include "host/Utf8.h"
+
+namespace cm::host {
+
+namespace {
+
+// Lines of the text: at line breaks, and where a line grows past the width, after its last space or
+// else before the character that does not fit.
+std::vector<std::string> breakLines(FontCache& fonts, const std::string& font, int size,
+                                    const std::string& text, float width) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    while (true) {
+        size_t end = text.find('\n', begin);
+        std::string para = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        std::erase(para, '\r');
+        size_t start = 0;
+        size_t lastSpace = std::string::npos;
+        for (size_t pos = start; width > 0 && pos < para.size();) {
+            size_t next = pos;
+            const char32_t cp = nextCodePoint(para, next);
+            if (pos > start &&
+                static_cast<float>(fonts.textWidth(font, size, para.substr(start, next - start))) > width) {
+                if (lastSpace != std::string::npos) {
+                    lines.push_back(para.substr(start, lastSpace - start));
+                    start = lastSpace + 1;
+                } else {
+                    lines.push_back(para.substr(start, pos - start));
+                    start = pos;
+                }
+                lastSpace = std::string::npos;
+                pos = start;
+                continue;
+            }
+            if (cp == U' ') {
+                lastSpace = pos;
+            }
+            pos = next;
+        }
+        lines.push_back(para.substr(start));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        begin = end + 1;
+    }
+}
+
+// A premultiplied RGBA canvas, top row first.
+struct Canvas {
+    int w, h;
+    std::vector<uint8_t> px;
+    Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0) {}
+
+    // Lays the coverage of a rendered line (its alpha) in one colour over what is there.
+    void blend(SDL_Surface* glyphs, int x0, int y0, Color4B c) {
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!s) {
+            return;
+        }
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            const int ty = y0 + y;
+            if (ty < 0 || ty >= h) {
+                continue;
+            }
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                const int tx = x0 + x;
+                if (tx < 0 || tx >= w) {
+                    continue;
+                }
+                const unsigned a = (row[x] >> 24) * c.a / 255;
+                if (a == 0) {
+                    continue;
+                }
+                uint8_t* d = &px[(static_cast<size_t>(ty) * w + tx) * 4];
+                const unsigned keep = 255 - a;
+                d[0] = static_cast<uint8_t>(c.r * a / 255 + d[0] * keep / 255);
+                d[1] = static_cast<uint8_t>(c.g * a / 255 + d[1] * keep / 255);
+                d[2] = static_cast<uint8_t>(c.b * a / 255 + d[2] * keep / 255);
+                d[3] = static_cast<uint8_t>(a + d[3] * keep / 255);
+            }
+        }
+        SDL_UnlockSurface(s);
+        SDL_FreeSurface(s);
+    }
+};
+
+constexpr int kGlowSize = 2;
+
+}  // namespace
+
+Label::Label(SceneGraph& graph) : Node(graph) {
+    setAnchorPoint({0.5f, 0.5f});
+    changed();
+}
+
+void Label::setFont(std::string path, int size) {
+    m_font = std::move(path);
+    m_size = std::max(1, size);
+    changed();
+}
+
+void Label::setString(std::string utf8) {
+    if (utf8 != m_text) {
+        m_text = std::move(utf8);
+        changed();
+    }
+}
+
+void Label::setMaxLineWidth(float width) {
+    m_maxLineWidth = std::max(0.0f, width);
+    changed();
+}
+
+void Label::setDimensions(Size2 box) {
+    m_dimensions = {std::max(0.0f, box.width), std::max(0.0f, box.height)};
+    changed();
+}
+
+void Label::setAlignment(TextHAlign h, TextVAlign v) {
+    m_hAlign = h;
+    m_vAlign = v;
+    changed();
+}
+
+void Label::setTextColor(Color4B color) {
+    m_textColor = color;
+    changed();
+}
+
+void Label::setLineHeight(float height) {
+    m_lineHeight = std::max(0.0f, height);
+    changed();
+}
+
+void Label::enableOutline(Color4B color, int size) {
+    m_outline = {true, color, std::max(1, size), {}};
+    changed();
+}
+
+void Label::enableShadow(Color4B color, Vec2 offset, int /*blurRadius*/) {
+    m_shadow = {true, color, 0, offset};
+    changed();
+}
+
+void Label::enableGlow(Color4B color) {
+    m_glow = {true, color, kGlowSize, {}};
+    changed();
+}
+
+void Label::disableEffects() {
+    m_outline = m_shadow = m_glow = {};
+    changed();
+}
+
+Vec2 Label::nextFontPosition() const {
+    contentSize();
+    return m_next;
+}
+
+int Label::lineCount() const {
+    contentSize();
+    return m_lines;
+}
+
+bool Label::showsPlaceholder() const {
+    contentSize();
+    return m_placeholder;
+}
+
+const Texture* Label::texture() const {
+    contentSize();
+    return m_texture.get();
+}
+
+void Label::refreshContent() {
+    SceneGraph& g = graph();
+    TTF_Font* font = g.fonts().font(m_font, m_size);
+    m_placeholder = font == nullptr;
+    if (!font) {
+        size_t count = 0;
+        for (size_t pos = 0; pos < m_text.size(); ++count) {
+            nextCodePoint(m_text, pos);
+        }
+        const Size2 box{std::max(1.0f, static_cast<float>(count)) * static_cast<float>(m_size) / 2,
+                        static_cast<float>(m_size)};
+        m_texture = g.textures().placeholder();
+        m_lines = 1;
+        m_next = {box.width, 0};
+        setContentSize({m_dimensions.width > 0 ? m_dimensions.width : box.width,
+                        m_dimensions.height > 0 ? m_dimensions.height : box.height});
+        return;
+    }
+    const float wrap = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
+    const std::vector<std::string> lines =
+        m_text.empty() ? std::vector<std::string>{} : breakLines(g.fonts(), m_font, m_size, m_text, wrap);
+    const int lineH =
+        m_lineHeight > 0 ? static_cast<int>(std::lround(m_lineHeight)) : g.fonts().lineSkip(m_font, m_size);
+    const int ascent = g.fonts().ascent(m_font, m_size);
+    const int edge = std::max(m_outline.on ? m_outline.size : 0, m_glow.on ? m_glow.size : 0);
+    const int shadowX = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.x))) : 0;
+    const int shadowY = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.y))) : 0;
+    std::vector<int> widths;
+    int textW = 0;
+    for (const auto& line : lines) {
+        widths.push_back(g.fonts().textWidth(m_font, m_size, line));
+        textW = std::max(textW, widths.back());
+    }
+    const int textH = static_cast<int>(lines.size()) * lineH;
+    const int boxW = m_dimensions.width > 0 ? static_cast<int>(std::lround(m_dimensions.width))
+                                            : (lines.empty() ? 0 : textW + 2 * edge + shadowX);
+    const int boxH = m_dimensions.height > 0 ? static_cast<int>(std::lround(m_dimensions.height))
+                                             : (lines.empty() ? 0 : textH + 2 * edge + shadowY);
+    m_lines = static_cast<int>(lines.size());
+    setContentSize({static_cast<float>(boxW), static_cast<float>(boxH)});
+    m_texture.reset();
+    m_next = {0, 0};
+    if (lines.empty() || boxW <= 0 || boxH <= 0) {
+        return;
+    }
+    // The shadow lies to the side its offset points; the text keeps the other side.
+    const int padLeft = edge + (m_shadow.on && m_shadow.offset.x < 0 ? shadowX : 0);
+    const int padTop = edge + (m_shadow.on && m_shadow.offset.y > 0 ? shadowY : 0);
+    const int blockTop = m_vAlign == TextVAlign::Top      ? padTop
+                         : m_vAlign == TextVAlign::Center ? (boxH - textH) / 2
+                                                          : boxH - textH - (2 * edge + shadowY - padTop);
+    std::vector<int> xs;
+    for (int w : widths) {
+        const int right = boxW - (2 * edge + shadowX - padLeft);
+        xs.push_back(m_hAlign == TextHAlign::Left     ? padLeft
+                     : m_hAlign == TextHAlign::Center ? (boxW - w) / 2
+                                                      : right - w);
+    }
+    Canvas canvas(boxW, boxH);
+    const SDL_Color white{255, 255, 255, 255};
+    // One pass over every line in one colour, with the fonts at the given outline width; runs of a
+    // fallback font sit on the line's common baseline.
+    auto layer = [&](int outline, int dx, int dy, Color4B color) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            int pen = xs[i];
+            for (const FontCache::Run& run : g.fonts().runs(m_font, m_size, lines[i])) {
+                TTF_Font* plain = g.fonts().font(run.font, m_size);
+                TTF_Font* drawn = g.fonts().font(run.font, m_size, outline);
+                int advance = 0, h = 0;
+                if (!plain || !drawn || TTF_SizeUTF8(plain, run.text.c_str(), &advance, &h) != 0) {
+                    continue;
+                }
+                const int top = blockTop + static_cast<int>(i) * lineH + ascent - TTF_FontAscent(plain);
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended(drawn, run.text.c_str(), white)) {
+                    canvas.blend(s, pen + dx, top + dy, color);
+                    SDL_FreeSurface(s);
+                }
+                pen += advance;
+            }
+        }
+    };
+    if (m_shadow.on) {
+        layer(0, static_cast<int>(std::lround(m_shadow.offset.x)),
+              -static_cast<int>(std::lround(m_shadow.offset.y)), m_shadow.color);
+    }
+    if (m_glow.on) {
+        layer(m_glow.size, -m_glow.size, -m_glow.size,
+              Color4B{m_glow.color.r, m_glow.color.g, m_glow.color.b,
+                      static_cast<uint8_t>(m_glow.color.a / 2)});
+    }
+    if (m_outline.on) {
+        layer(m_outline.size, -m_outline.size, -m_outline.size, m_outline.color);
+    }
+    layer(0, 0, 0, m_textColor);
+    m_texture = std::make_shared<Texture>(boxW, boxH, std::move(canvas.px), std::string{}, true);
+    const size_t last = lines.size() - 1;
+    m_next = {static_cast<float>(xs[last] + widths[last]),
+              static_cast<float>(boxH - (blockTop + static_cast<int>(last + 1) * lineH))};
+}
+
+void Label::draw(DrawList& out, const Affine& world, Color4B shown) {
+    const Texture* tex = texture();
+    if (!tex) {
+        return;
+    }
+    const Size2 size = contentSize();
+    const QuadUV uv{{0, 1, 0, 1}, {1, 1, 0, 0}};
+    out.addQuad(tex, BlendFunc{}, program(), world, {0, 0, size.width, size.height}, uv, shown);
+}
+
+}  // namespace cm::host

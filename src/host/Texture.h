@@ -1,0 +1,62 @@
+#pragma once
+// An image in memory: premultiplied RGBA, top row first. The GL renderer
+// uploads it on first use and again after the pixels change; the null path
+// only reads its size.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace cm::host {
+
+// Whoever holds a GPU copy of a texture; told when the texture goes away.
+class TextureOwner {
+public:
+    virtual void textureDestroyed(uint32_t gpuName) = 0;
+
+protected:
+    ~TextureOwner() = default;
+};
+
+class Texture {
+public:
+    // RGBA rows, top row first; straight colour is premultiplied here.
+    Texture(int width, int height, std::vector<uint8_t> rgba, std::string path = {},
+            bool premultiplied = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Any SDL surface, converted to RGBA; nullptr when the conversion fails.
+    static std::shared_ptr<Texture> fromSurface(SDL_Surface* surface, std::string path = {});
+    // One colour, for tests and plain quads.
+    static std::shared_ptr<Texture> solid(int width, int height, uint32_t straightRgba);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The path it was loaded from; empty for a made texture.
+    const std::string& path() const { return m_path; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    // Replaces the pixels (straight RGBA); the GPU copy is refreshed at the next draw.
+    void replace(int width, int height, std::vector<uint8_t> straightRgba);
+
+    // GPU bookkeeping, for the renderer only.
+    uint32_t gpuName() const { return m_gpuName; }
+    bool gpuStale() const { return m_gpuStale; }
+    void setGpuCopy(uint32_t name, TextureOwner* owner);
+    void forgetGpuCopy();
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<uint8_t> m_pixels;
+    std::string m_path;
+    uint32_t m_gpuName = 0;
+    bool m_gpuStale = true;
+    TextureOwner* m_owner = nullptr;
+};
+
+}  // namespace cm::host

@@ -1,0 +1,131 @@
+// Text nodes over the build's fonts: "Fonts/Normal.ttf" (CJK) with "Fonts/Latin.ttf" for Latin.
+
+#include "host/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/HostFixture.h"
+
+namespace cm::host {
+namespace {
+
+struct LabelTest : testing::HostFixture {
+    Label& label(const std::string& text, int size = 24) {
+        Label& l = graph.create<Label>();
+        l.setFont(std::string(Label::kNormalFont), size);
+        l.setString(text);
+        return l;
+    }
+};
+
+TEST_F(LabelTest, ChineseAndLatinTextBothTakeRoomAndDraw) {
+    for (const char* text : {"金币", "Gold 123", "金币 Gold"}) {
+        SCOPED_TRACE(text);
+        Label& l = label(text);
+        EXPECT_FALSE(l.showsPlaceholder());
+        EXPECT_GT(l.contentSize().width, 24);
+        EXPECT_GE(l.contentSize().height, 24);
+        EXPECT_EQ(l.lineCount(), 1);
+        ASSERT_NE(l.texture(), nullptr);
+        // Some pixel is covered.
+        bool inked = false;
+        for (size_t i = 3; i < l.texture()->pixels().size() && !inked; i += 4) {
+            inked = l.texture()->pixels()[i] > 128;
+        }
+        EXPECT_TRUE(inked);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LabelTest, GlyphQueryCountsTheFallbackFont) {
+    FontCache& fonts = graph.fonts();
+    const std::string normal(Label::kNormalFont);
+    EXPECT_TRUE(fonts.providesGlyphs(normal, "金币"));
+    EXPECT_TRUE(fonts.providesGlyphs(normal, "Gold 99\n"));
+    EXPECT_FALSE(fonts.providesGlyphs(normal, "\xF0\x97\x80\x80"));  // a Tangut sign, in neither font
+    EXPECT_FALSE(fonts.providesGlyphs("Fonts/Missing.ttf", "a"));
+    // Runs change font where the glyphs do.
+    const auto runs = fonts.runs(normal, 24, "金币Gold金");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].text, "Gold");
+    EXPECT_EQ(runs[1].font, FontCache::kLatinFallback);
+}
+
+TEST_F(LabelTest, LinesBreakAtNewlinesAndAtTheLineWidth) {
+    Label& one = label("Gold");
+    const float lineHeight = one.contentSize().height;
+
+    Label& two = label("Gold\nGold");
+    EXPECT_EQ(two.lineCount(), 2);
+    EXPECT_FLOAT_EQ(two.contentSize().height, 2 * lineHeight);
+
+    // Words move to the next line whole.
+    Label& words = label("one two three four");
+    const float full = words.contentSize().width;
+    words.setMaxLineWidth(full * 0.6f);
+    EXPECT_EQ(words.lineCount(), 2);
+    EXPECT_LE(words.contentSize().width, full * 0.6f);
+
+    // Text without spaces breaks between characters.
+    Label& cjk = label("金币金币金币金币");
+    const float cjkFull = cjk.contentSize().width;
+    cjk.setMaxLineWidth(cjkFull / 2 + 1);
+    EXPECT_EQ(cjk.lineCount(), 2);
+
+    // A width below one character still makes progress: one character a line.
+    Label& narrow = label("金币金");
+    narrow.setMaxLineWidth(1);
+    EXPECT_EQ(narrow.lineCount(), 3);
+}
+
+TEST_F(LabelTest, DimensionsFixTheBoxAndAlignmentPlacesTheNextGlyph) {
+    Label& l = label("ab");
+    const float natural = l.nextFontPosition().x;
+    EXPECT_NEAR(natural, l.contentSize().width, 1);
+    l.setDimensions({200, 100});
+    EXPECT_EQ(l.contentSize(), (Size2{200, 100}));
+    EXPECT_NEAR(l.nextFontPosition().x, natural, 1);
+    l.setAlignment(TextHAlign::Right, TextVAlign::Bottom);
+    EXPECT_NEAR(l.nextFontPosition().x, 200, 1);
+    EXPECT_NEAR(l.nextFontPosition().y, 0, 1);
+    l.setAlignment(TextHAlign::Center, TextVAlign::Top);
+    EXPECT_NEAR(l.nextFontPosition().x, 100 + natural / 2, 1);
+}
+
+TEST_F(LabelTest, EffectsWidenTheBoxAndEmptyTextHasNone) {
+    Label& plain = label("Gold");
+    Label& outlined = label("Gold");
+    outlined.enableOutline({0, 0, 0, 255}, 3);
+    EXPECT_FLOAT_EQ(outlined.contentSize().width, plain.contentSize().width + 6);
+    Label& shadowed = label("Gold");
+    shadowed.enableShadow({110, 110, 110, 255}, {2, -2});
+    EXPECT_FLOAT_EQ(shadowed.contentSize().height, plain.contentSize().height + 2);
+    shadowed.disableEffects();
+    EXPECT_EQ(shadowed.contentSize(), plain.contentSize());
+
+    Label& empty = label("");
+    EXPECT_EQ(empty.contentSize(), (Size2{0, 0}));
+    EXPECT_EQ(empty.texture(), nullptr);
+    // A new text re-lays out before the size is read.
+    empty.setString("金");
+    EXPECT_GT(empty.contentSize().width, 0);
+}
+
+TEST_F(LabelTest, AMissingFontShowsAPlaceholderOfTheTextsSize) {
+    Label& l = graph.create<Label>();
+    l.setFont("Fonts/Missing.ttf", 20);
+    l.setString("abcd");
+    EXPECT_TRUE(l.showsPlaceholder());
+    EXPECT_EQ(l.contentSize(), (Size2{40, 20}));
+    EXPECT_TRUE(loggedErrorContaining("Fonts/Missing.ttf"));
+    // Logged once, not at every change.
+    const size_t lines = errors.size();
+    l.setString("ef");
+    l.contentSize();
+    EXPECT_EQ(errors.size(), lines);
+}
+
+}  // namespace
+}  // namespace cm::host
