@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
@@ -137,9 +138,14 @@ HostAction Ease::wrap(std::string_view name, const HostAction& action) {
     if (!action) {
         return action;
     }
-    // The elastic eases have the period 0.3 (the in-and-out one is given 0.3 as well).
-    return HostAction::adopt(host::EaseAction::create(objects(), action.handle(), *host::ease::idOf(name),
-                                                      static_cast<float>(host::ease::kDefaultPeriod)));
+    try {
+        // The elastic eases have the period 0.3 (the in-and-out one is given 0.3 as well).
+        return HostAction::adopt(host::EaseAction::create(objects(), action.handle(), *host::ease::idOf(name),
+                                                          static_cast<float>(host::ease::kDefaultPeriod)));
+    } catch (const std::invalid_argument& e) {
+        logError(fmt::format("ease \"{}\": {}; the action keeps its plain timing", name, e.what()));
+        return action;
+    }
 }
 
 // ---- With an optional ease name

@@ -108,6 +108,12 @@ TEST_F(ActionFixture, CallFuncOfAnOwnerSkipsAGoneOrDeadOwner) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(ActionFixture, AnEaseOverAGroupIsLoggedAndLeavesItsTiming) {
+    const HostAction seq = Sequence(MoveBy(1, 10, 0));
+    EXPECT_EQ(Ease::wrap("SineIn", seq), seq);
+    EXPECT_TRUE(loggedErrorContaining("not a group"));
+}
+
 TEST_F(ActionFixture, GroupsLeaveOutWhatIsNoActionAndLogIt) {
     runAction(*node, Sequence(MoveBy(0.1, 1, 0), HostAction(), MoveBy(0.1, 0, 1)));
     EXPECT_TRUE(loggedErrorContaining("Sequence: a member is no action"));

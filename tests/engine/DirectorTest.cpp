@@ -161,6 +161,28 @@ TEST_F(DirectorTest, AnAttachedGraphRoutesItsHooksToTheWrappers) {
     Director::destroyInstance();
 }
 
+// Counts the host's per-frame calls.
+struct Ticker : Node {
+    void update(float delta) override { total += delta; }
+    using Node::scheduleHostUpdate;
+    float total = 0;
+};
+
+TEST_F(DirectorTest, TheHostFrameStepsTheDirectorsGraph) {
+    loadDirectorModule();
+    Ref<Node> scene = runScene();
+    Ref<Ticker> ticker = Node::createAs<Ticker>();
+    scene->addChild(*ticker);
+    ticker->scheduleHostUpdate();
+    Ref<Node> stray = Node::create();
+    host::HostApp::instance().frame(0.25f);
+    EXPECT_FLOAT_EQ(ticker->total, 0.25f);
+    EXPECT_FALSE(stray->alive());  // made in the frame and taken by nothing
+    EXPECT_TRUE(ticker->alive());
+    unloadDirectorModule();
+    Application::destroyInstance();
+}
+
 TEST_F(DirectorTest, StartUpBuildsTheVisibleAreaFromTheDirectorsView) {
     GLView wide = GLView::createWithRect("wide", 0, 0, 1440, 1920);
     wide.setDesignResolutionSize(540, 960, "FixedHeight");
