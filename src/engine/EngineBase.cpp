@@ -3,16 +3,33 @@
 #include <utility>
 
 #include "core/NativeCall.h"
+#include "engine/Action.h"
 #include "engine/Application.h"
+#include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/MouseListener.h"
+#include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneNode.h"
+#include "engine/TouchAllListener.h"
+#include "engine/TouchListener.h"
 #include "host/ObjectTable.h"
+#include "host/TouchDispatcher.h"
 
 namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    loadDirectorModule();
+    loadActionModule();
+    loadTouchListenerModule();
+    loadTouchAllListenerModule();
+    loadMouseListenerModule();
+    loadNodeModule();
+    loadSceneNodeModule();
+    loadSceneManagerModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -29,6 +46,9 @@ void stopEngine() {
     Http::destroyInstance();
     GameSetting::destroyInstance();
     Application::destroyInstance();
+    SceneManager::destroyInstance();
+    unloadDirectorModule();
+    host::TouchDispatcher::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
