@@ -103,15 +103,20 @@ Ref<TouchRecord> getTouch(const Node& node) {
 
 void addEventListener(Node& node, Wrapper& listener, int priority) {
     host::TouchDispatcher& dispatcher = host::TouchDispatcher::shared();
-    if (!node.alive() || !listener.alive()) {
-        logError(node.alive() ? "addEventListener: the listener is gone"
-                              : "addEventListener: the node is gone");
+    const host::Handle handle = listener.handle();
+    if (!listener.alive() || dispatcher.isAttached(handle)) {
+        logError(listener.alive() ? "addEventListener: the listener is attached already"
+                                  : "addEventListener: the listener is gone");
         return;
     }
-    if (dispatcher.addListener(listener.handle(), node.handle(), priority)) {
-        // The dispatcher's reference takes the place of the one the listener was made with.
-        host::ObjectTable::shared().release(listener.handle());
+    if (!node.alive()) {
+        logError("addEventListener: the node is gone");
+    } else {
+        dispatcher.addListener(handle, node.handle(), priority);
     }
+    // The dispatcher's reference takes the place of the one the listener was made with; a listener
+    // that could not be attached goes.
+    host::ObjectTable::shared().release(handle);
 }
 
 void removeEventListener(Node&, Wrapper& listener) {

@@ -49,6 +49,14 @@ public:
     }
 };
 
+// An empty record that swallows every touch; it ignores the scene's lock so that no record of the
+// scene beneath, not even one that ignores the lock itself, is reached during a switch.
+Ref<TouchRecord> maskRecord() {
+    Ref<TouchRecord> mask = TouchRecord::create();
+    mask->isIgnoreLock = true;
+    return mask;
+}
+
 // Ends the switch however the step is left.
 struct SwitchDone {
     bool& flag;
@@ -161,7 +169,7 @@ void SceneManager::fadeOut(const Ref<SceneNode>& old, const std::string& sceneNa
     }
     m_mask = Node::create();
     old->addChild(*m_mask, kMaskZOrder);
-    setTouchForMask(*m_mask, TouchRecord::create());
+    setTouchForMask(*m_mask, maskRecord());
 }
 
 void SceneManager::endStep(const Ref<SceneNode>& old, const std::string& sceneName, const SceneArgs& args) {
@@ -195,7 +203,7 @@ void SceneManager::startNewScene(const Ref<SceneNode>& old, const std::string& s
     shade->setPosition(v.leftBottom.x, v.leftBottom.y);
     shade->setColor(0, 0, 0);
     shade->setOpacity(kShadeOpacity);
-    setTouchForMask(*shade, TouchRecord::create());
+    setTouchForMask(*shade, maskRecord());
     scene->addChild(*shade, kMaskZOrder);
     runAction(*shade, Sequence(FadeOut(g_setting().isForEditor ? 0 : kFadeTime), RemoveAction()));
 }

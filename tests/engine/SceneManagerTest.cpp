@@ -25,11 +25,11 @@ struct SceneManagerTest : test::SceneFixture {
         registerProbe("New");
     }
     // A full-screen button on the scene that notes its clicks under the name.
-    void addButton(SceneNode& scene, const std::string& name) {
+    Ref<TouchRecord> addButton(SceneNode& scene, const std::string& name) {
         Ref<Node> button = Node::create();
         button->setContentSize(540, 960);
         scene.addChild(*button);
-        setTouchEnded(*button, [this, name](TouchRecord&, const Vec&) { clicks.push_back(name); });
+        return setTouchEnded(*button, [this, name](TouchRecord&, const Vec&) { clicks.push_back(name); });
     }
     bool runningIs(const Ref<SceneNode>& scene) { return scene && runningHostScene() == scene->native(); }
     // The new scene's dark layer, if it is still there.
@@ -74,7 +74,9 @@ TEST_F(SceneManagerTest, ASwitchFadesThroughABareSceneUnderMasks) {
     usePlatform(Platform::Android);  // isForEditor off: real fades
     ASSERT_FALSE(g_setting().isForEditor);
     Ref<SceneNode> old = manager().runWithSceneName("Old");
-    addButton(*old, "old");
+    // Even a record that ignores a locked scene is kept from touches during the switch.
+    addButton(*old, "old")->isIgnoreLock = true;
+    old->lockTouch();
     frame();
     manager().switchTo("New", {Value(1), Value(2), Value(3), Value(4)});
     manager().switchTo("Old");  // dropped: a switch is under way

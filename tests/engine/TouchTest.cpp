@@ -324,6 +324,12 @@ TEST_F(TouchTest, TheListenerGoesWithItsNodeAndTheRecordKeepsItsScene) {
     EXPECT_FALSE(record->alive());
     EXPECT_EQ(getTouch(*button), nullptr);
     EXPECT_TRUE(calls.empty());
+
+    // A listener that cannot be attached is logged and goes at once.
+    Ref<TouchRecord> orphan = setTouchForMask(*button, TouchRecord::create());
+    EXPECT_TRUE(loggedErrorContaining("the node is gone"));
+    frame();
+    EXPECT_FALSE(orphan->alive());
 }
 
 TEST_F(TouchTest, MultiTouchAndMouseListenersGetTheirNotices) {
