@@ -1,6 +1,7 @@
 // The desktop executable: sets the host up from the command line, starts the
 // system and runs the frame loop until the window closes, ESC, or --frames.
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -16,7 +17,10 @@
 
 #include "core/Log.h"
 #include "core/Main.h"
+#include "engine/Director.h"
 #include "engine/EngineBase.h"
+#include "host/FileSystem.h"
+#include "host/GlBackend.h"
 #include "host/HostApp.h"
 #include "host/NativeBridge.h"
 #include "host/NullBackend.h"
@@ -37,7 +41,7 @@ constexpr std::string_view kUsage =
     "usage: carmerge [--writable DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE]\n"
     "  --writable DIR     folder for saves and screenshots (default $CM_WRITABLE_DIR or the user's data "
     "folder)\n"
-    "  --assets DIR       read-only game assets (default ./assets)\n"
+    "  --assets DIR       read-only game assets (default: the build's asset folder)\n"
     "  --headless         no window (offscreen)\n"
     "  --frames N         run N frames, then exit\n"
     "  --screenshot FILE  write the last frame as a PNG\n";
@@ -85,10 +89,19 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The window lands with the gl backend; until then the game runs without one.
-std::unique_ptr<cm::host::Backend> makeBackend(const Options&) {
-    std::cerr << "carmerge: no window yet (the gl backend is not built); running the null backend\n";
-    return std::make_unique<cm::host::NullBackend>();
+// The window, or an offscreen one with --headless; the null backend only when no GL context can be had.
+std::unique_ptr<cm::host::Backend> makeBackend(const Options& options) {
+    if (options.headless) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    try {
+        auto backend = std::make_unique<cm::host::GlBackend>(cm::Director::getInstance().sceneGraph());
+        cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
+        return backend;
+    } catch (const std::exception& e) {
+        std::cerr << "carmerge: no window (" << e.what() << "); running without drawing\n";
+        return std::make_unique<cm::host::NullBackend>();
+    }
 }
 
 // The physics layer's base module: its errors inside contact callbacks go to the error logger.
@@ -128,9 +141,8 @@ int main(int argc, char** argv) {
     if (!options->writable.empty()) {
         host.setWritablePath(options->writable);
     }
-    if (!options->assets.empty()) {
-        host.setAssetPath(options->assets);
-    }
+    host.setAssetPath(options->assets.empty() ? std::string(CM_BUILD_ASSET_DIR) : options->assets);
+    cm::host::FileSystem::instance().addSearchPath(host.assetPath());
     std::error_code ec;
     std::filesystem::create_directories(host.writablePath(), ec);
     if (ec) {
@@ -142,7 +154,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<cm::host::Backend> backend = makeBackend(*options);
     if (!options->screenshot.empty() && backend->name() == "null") {
-        std::cerr << "carmerge: --screenshot needs the gl backend, which this build does not have yet\n";
+        std::cerr << "carmerge: --screenshot needs a GL context, which this machine could not give\n";
         return 2;
     }
     host.setBackend(backend.get());
@@ -153,6 +165,26 @@ int main(int argc, char** argv) {
     }
 
     cm::host::NativeBridge bridge;
+    if (backend->name() == "gl" && !options->headless) {
+        // The desktop stands in for the store with a yes/no box.
+        bridge.setMessageBox([](std::string_view title, std::string_view text) {
+            const std::string titleText(title);
+            const std::string bodyText(text);
+            const SDL_MessageBoxButtonData buttons[] = {
+                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            };
+            const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                         nullptr,
+                                         titleText.c_str(),
+                                         bodyText.c_str(),
+                                         2,
+                                         buttons,
+                                         nullptr};
+            int pressed = 0;
+            return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
+        });
+    }
     host.setProgram(
         {[&bridge] { cm::startup(cm::engineStartupSteps(&bridge, loadPhysicsBaseModule)); }, cm::stopEngine});
     host.run({.maxFrames = options->frames, .paced = options->frames < 0});

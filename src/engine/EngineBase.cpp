@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "core/MathExt.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
 #include "engine/Application.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
@@ -15,6 +17,7 @@
 #include "engine/SceneNode.h"
 #include "engine/TouchAllListener.h"
 #include "engine/TouchListener.h"
+#include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 #include "host/TouchDispatcher.h"
 
@@ -22,6 +25,8 @@ namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    // The game's random draws all come from the math extensions' source.
+    Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
     loadActionModule();
     loadTouchListenerModule();
@@ -30,6 +35,7 @@ void loadEngineBaseModule() {
     loadNodeModule();
     loadSceneNodeModule();
     loadSceneManagerModule();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -45,9 +51,11 @@ void stopEngine() {
     // Services first: they leave the application's update set on the way out.
     Http::destroyInstance();
     GameSetting::destroyInstance();
+    Audio::destroyInstance();
     Application::destroyInstance();
     SceneManager::destroyInstance();
     unloadDirectorModule();
+    host::ActionManager::shared().clear();
     host::TouchDispatcher::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();

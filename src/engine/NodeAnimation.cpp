@@ -35,6 +35,19 @@ double drawBetween(double low, double high) {
     return std::uniform_real_distribution<double>(low, high)(generator);
 }
 
+// While a step runs, no entry is swept: a callback must not free the step it runs in.
+int& stepsRunning() {
+    static int running = 0;
+    return running;
+}
+
+struct SweepGuard {
+    SweepGuard() { ++stepsRunning(); }
+    ~SweepGuard() { --stepsRunning(); }
+    SweepGuard(const SweepGuard&) = delete;
+    SweepGuard& operator=(const SweepGuard&) = delete;
+};
+
 struct ShakeEntry {
     double x;
     double y;
@@ -57,6 +70,7 @@ public:
         if (nodeGone() || m_node->scheduledList() != m_list) {
             return;
         }
+        const SweepGuard guard;
         if (m_shaking) {
             shakeStep(delta);
         }
@@ -172,7 +186,9 @@ std::map<uint64_t, std::unique_ptr<NodeSteps>>& allSteps() {
 
 NodeSteps* findSteps(const Node& node) {
     auto& steps = allSteps();
-    std::erase_if(steps, [](const auto& entry) { return entry.second->nodeGone(); });
+    if (stepsRunning() == 0) {
+        std::erase_if(steps, [](const auto& entry) { return entry.second->nodeGone(); });
+    }
     auto it = steps.find(node.objectId());
     return it == steps.end() ? nullptr : it->second.get();
 }

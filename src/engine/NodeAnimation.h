@@ -3,9 +3,10 @@
 // canned animations chosen by an id text, the fading shake, and the mode in
 // which a node steps its own actions from an update list instead of the host.
 //
-// Shake and the self-stepped mode step from the update list the node is in
-// (scheduling the node puts their step there too); like the node's own update
-// they stop when the node leaves the scene and its list.
+// Shake and the self-stepped mode add a step after the node's own update in the
+// list that shake or setActionRunWith scheduled the node into; like the node's
+// update it pauses while the node is out of that list (it left the scene) and
+// goes on when the node is scheduled there again.
 
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/NodeTouch.h"
@@ -15,11 +16,6 @@
 namespace cm {
 
 namespace {
-
-std::function<void(const std::string&)>& effectPlayer() {
-    static std::function<void(const std::string&)> player;
-    return player;
-}
 
 void setPressed(TouchRecord& touch, Node& node, bool pressed) {
     if (touch.isScale) {
@@ -176,8 +172,8 @@ void TouchListener::onEnded(TouchRecord& touch, float x, float y, int id) {
     } else if (touch.rect && touch.rect->isContainsPoint(touch.location)) {
         if (touch.onEnded) {
             touch.onEnded(touch, touch.location);
-            if (touch.sound && !touch.sound->empty() && effectPlayer()) {
-                effectPlayer()(*touch.sound);
+            if (touch.sound && !touch.sound->empty()) {
+                Audio::getInstance().playEffect(*touch.sound);
             }
         }
     } else if (touch.onCanceled) {
@@ -195,10 +191,6 @@ void TouchListener::onCancelled(TouchRecord& touch, float x, float y, int id) {
     if (touch.onCanceled) {
         touch.onCanceled(touch, touch.location);
     }
-}
-
-void TouchListener::setEffectPlayer(std::function<void(const std::string&)> player) {
-    effectPlayer() = std::move(player);
 }
 
 void loadTouchListenerModule() {

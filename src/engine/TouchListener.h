@@ -3,6 +3,8 @@
 // a touch record, and the host's notices ("OnBegan", "OnMoved", "OnEnded")
 // arrive at the record, which tells a click from a cancel (engine/TouchRecord.h).
 //
+// A click plays the record's sound as an effect through the audio service.
+//
 // A touch the host cancels (the window lost it) reaches the record as a cancel:
 // a bound record's press state goes off and onCanceled runs; an unbound
 // record's onCanceled runs when it has one.
@@ -25,9 +27,6 @@ public:
     static void onMoved(TouchRecord& touch, float x, float y, float dx, float dy, int id);
     static void onEnded(TouchRecord& touch, float x, float y, int id);
     static void onCancelled(TouchRecord& touch, float x, float y, int id);
-
-    // Plays the click sound as an effect (the audio service's playEffect). Unset: no sound plays.
-    static void setEffectPlayer(std::function<void(const std::string&)> player);
 };
 
 // The listener's part of the engine layer's load: the host's single-touch notices reach their records,

@@ -96,12 +96,14 @@ size_t ActionManager::size() const {
 }
 
 void ActionManager::clear() {
-    std::vector<Entry> entries;
-    entries.swap(m_entries);
-    for (const Entry& e : entries) {
-        if (!e.removed) {
-            m_table.release(e.action);
+    ++m_updating;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].removed) {
+            drop(i);
         }
+    }
+    if (--m_updating == 0) {
+        compact();
     }
 }
 

@@ -135,13 +135,13 @@ size_t HttpClient::poll() {
 
     const uint64_t generation = m_generation;
     size_t delivered = 0;
-    for (auto& [completion, result] : finished) {
+    for (auto& done : finished) {
         if (m_generation != generation) {
             break;
         }
         ++delivered;
-        if (completion) {
-            HostApp::protectedEntry([&] { completion(std::move(result)); });
+        if (done.first) {
+            HostApp::protectedEntry([&done] { done.first(std::move(done.second)); });
         }
     }
     return delivered;

@@ -20,6 +20,10 @@ float radians(float degrees) {
 Node::Node(SceneGraph& graph) : m_graph(graph), m_table(graph.table()) {}
 
 Node::~Node() {
+    // Destroyed outright (ObjectTable::destroy) while still a child: the parent must not keep it.
+    if (m_parent) {
+        std::erase(m_parent->m_children, this);
+    }
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         m_table.release(child->m_handle);
@@ -256,6 +260,15 @@ Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
     return convertToWorldSpace({local.x + a.x, local.y + a.y});
 }
 
+Vec2 Node::worldScale() const {
+    Vec2 s{1, 1};
+    for (const Node* n = this; n; n = n->m_parent) {
+        s.x *= n->m_scaleX;
+        s.y *= n->m_scaleY;
+    }
+    return s;
+}
+
 Rect2 Node::boundingBox() const {
     const Size2 size = contentSize();
     return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
@@ -328,6 +341,10 @@ void Node::enterTree() {
 }
 
 void Node::exitTree() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
     m_graph.notify(*this, NodeEvent::Exit);
     std::vector<Node*> held = retainedChildren();
     for (Node* child : held) {
@@ -337,6 +354,7 @@ void Node::exitTree() {
     }
     releaseAll(held);
     m_running = false;
+    m_exiting = false;
 }
 
 void Node::cleanupTree() {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/ActionFixture.h"
+#include "engine/Application.h"
 #include "host/Ease.h"
 
 namespace cm::test {
@@ -44,6 +46,60 @@ TEST_F(ActionFixture, PlainAndEasedMovesEndAlikeAndAnUnknownEaseIsLogged) {
     for (const Ref<Node>& n : {plain, node, unknown}) {
         expectAt(*n, 10, 20);
     }
+}
+
+TEST_F(ActionFixture, ConstructorsHandTheirArgumentsOverInOrder) {
+    struct Case {
+        const char* what;
+        std::function<HostAction()> make;
+        std::function<void(const Node&)> check;
+    } const cases[] = {
+        {"MoveBy", [] { return MoveBy(0.2, 5, -5); }, [](const Node& n) { expectAt(n, 15, 15); }},
+        {"ScaleTo", [] { return ScaleTo(0.2, 3); },
+         [](const Node& n) { EXPECT_NEAR(n.getScaleY(), 3, 1e-6); }},
+        {"ScaleBy", [] { return ScaleBy(0.2, 3); },
+         [](const Node& n) { EXPECT_NEAR(n.getScaleX(), 6, 1e-6); }},
+        {"RotateTo", [] { return RotateTo(0.2, -4); },
+         [](const Node& n) { EXPECT_NEAR(n.getRotation(), -4, 1e-5); }},
+        {"RotateBy", [] { return RotateBy(0.2, 90); },
+         [](const Node& n) { EXPECT_NEAR(n.getRotation(), 100, 1e-5); }},
+        {"SizeTo", [] { return SizeTo(0.2, 40, 50); },
+         [](const Node& n) { EXPECT_EQ(n.getContentSize(), Size(40, 50)); }},
+        {"FadeTo", [] { return FadeTo(0.2, 300); }, [](const Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
+        {"FadeOut", [] { return FadeOut(0.2); }, [](const Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
+        {"TintTo", [] { return TintTo(0.2, 10, 20, 30); },
+         [](const Node& n) { EXPECT_EQ(n.getColor(), Color(10, 20, 30, 255)); }},
+        {"TintBy", [] { return TintBy(0.2, -10, -20, -30); },
+         [](const Node& n) { EXPECT_EQ(n.getColor(), Color(245, 235, 225, 255)); }},
+        {"JumpBy", [] { return JumpBy(0.2, 5, 5, 40, 1); }, [](const Node& n) { expectAt(n, 15, 25); }},
+        {"BezierTo",
+         [] {
+             return BezierTo(0.2, {Vec(1, 2), Vec(50, 50), Vec(-50, 0)});
+         },
+         [](const Node& n) { expectAt(n, 1, 2); }},
+        {"BezierBy",
+         [] {
+             return BezierBy(0.2, {Vec(1, 2), Vec(50, 50), Vec(-50, 0)});
+         },
+         [](const Node& n) { expectAt(n, 11, 22); }},
+        {"Repeat", [] { return Repeat(MoveBy(0.05, 1, 0), 3); }, [](const Node& n) { expectAt(n, 13, 20); }},
+        {"Hide", [] { return Hide(); }, [](const Node& n) { EXPECT_FALSE(n.isVisible()); }},
+        {"Show after Hide", [] { return Sequence(Hide(), Show()); },
+         [](const Node& n) { EXPECT_TRUE(n.isVisible()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        node->setPosition(10, 20);
+        node->setScale(2);
+        node->setRotation(10);
+        node->setColor();
+        node->setOpacity(100);
+        node->setVisible(true);
+        runAction(*node, c.make());
+        frames(3, 0.1f);
+        c.check(*node);
+    }
+    EXPECT_EQ(hostRunning(), 0u);
 }
 
 TEST_F(ActionFixture, ScaleXYToScalesTheAxesApart) {
@@ -144,6 +200,14 @@ TEST_F(ActionFixture, JumpToTakesAnEaseAndLands) {
     EXPECT_GT(node->getPositionY(), 0);
     frames(3, 0.1f);
     expectAt(*node, 30, 0);
+}
+
+TEST_F(ActionFixture, TheLoadedModuleStepsActionsFromTheApplicationsUpdate) {
+    loadActionModule();
+    runAction(*node, MoveBy(1, 10, 0));
+    Application::getInstance().update(0.5f);
+    expectAt(*node, 5, 0);
+    Application::destroyInstance();
 }
 
 }  // namespace

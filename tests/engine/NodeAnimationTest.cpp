@@ -147,6 +147,18 @@ TEST_F(ActionFixture, AShakeWithoutAmplitudeInOneAxisMovesNothing) {
     expectAt(*node, 0, 0);
 }
 
+TEST_F(ActionFixture, AShakingNodeThatIsDestroyedLeavesNothingBehind) {
+    shake(*node, 5, 5, 10);
+    node->removeFromParent();
+    node.reset();
+    endFrame();
+    frames(2, 0.1f);
+    Ref<Node> next = Node::create();
+    scene->addChild(*next);
+    EXPECT_TRUE(shake(*next, 5, 5, 10));
+    frames(1, 0.1f);
+}
+
 TEST_F(ActionFixture, ShakeNeedsAnUpdateList) {
     Node::setSceneUpdateListSource(nullptr);
     EXPECT_FALSE(shake(*node, 5, 5, 1));

@@ -18,6 +18,7 @@
 #include "engine/SceneManager.h"
 #include "engine/TouchListener.h"
 #include "host/ActionManager.h"
+#include "host/AudioRecorder.h"
 #include "host/HostApp.h"
 #include "host/NullBackend.h"
 #include "support/FakeNativeApp.h"
@@ -47,27 +48,35 @@ struct ProbeScene : SceneNode {
 struct SceneFixture : BridgeTest {
     host::HostApp& host = host::HostApp::instance();
     host::NullBackend backend;
-    std::vector<std::string> sounds;
+    host::AudioRecorder device;
 
     void SetUp() override {
         BridgeTest::SetUp();
         host.reset();
         host.setBackend(&backend);
+        host::setAudioDevice(&device);
         resetObjectModel();
         loadEngineBaseModule();
         host.setEntries(&Application::getInstance());
-        TouchListener::setEffectPlayer([this](const std::string& name) { sounds.push_back(name); });
     }
     void TearDown() override {
-        TouchListener::setEffectPlayer(nullptr);
         MouseListener::resetMovement();
         host::ActionManager::shared().clear();
         stopEngine();
         Director::destroyInstance();
         host.reset();
+        host::setAudioDevice(nullptr);
         BridgeTest::TearDown();
     }
 
+    // The effects played, by their paths.
+    std::vector<std::string> effects() const {
+        std::vector<std::string> paths;
+        for (const host::AudioRecorder::Call& call : device.callsNamed("playEffect")) {
+            paths.push_back(call.path);
+        }
+        return paths;
+    }
     SceneManager& manager() { return SceneManager::getInstance(); }
     // Enters ProbeScene under the name; each one made is kept in `made`.
     void registerProbe(const std::string& name) {

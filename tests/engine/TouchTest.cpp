@@ -77,7 +77,7 @@ TEST_F(TouchTest, ClickOrCancelByWhereTheTouchEndsWithPressFeedbackAndTheClickSo
     setTouch(*button, noting());
     for (const Case& c : cases) {
         calls.clear();
-        sounds.clear();
+        device.clear();
         touch(TouchPhase::Began, c.path.front().x, c.path.front().y);
         expectLook(1.05, 200);
         for (size_t i = 1; i + 1 < c.path.size(); ++i) {
@@ -87,7 +87,8 @@ TEST_F(TouchTest, ClickOrCancelByWhereTheTouchEndsWithPressFeedbackAndTheClickSo
         touch(TouchPhase::Ended, c.path.back().x, c.path.back().y);
         expectLook(1, 255);
         EXPECT_EQ(calls.back(), c.result) << c.name;
-        EXPECT_EQ(sounds, c.sound ? std::vector<std::string>{"button.mp3"} : std::vector<std::string>{})
+        EXPECT_EQ(effects(),
+                  c.sound ? std::vector<std::string>{"Sounds/button.mp3"} : std::vector<std::string>{})
             << c.name;
     }
 }
@@ -117,7 +118,7 @@ TEST_F(TouchTest, OptionsThatSwitchFeedbackAndSoundOff) {
     bell->sound = "bell.mp3";
     tap(20, 20);
     tap(420, 420);
-    EXPECT_EQ(sounds, std::vector<std::string>{"bell.mp3"});
+    EXPECT_EQ(effects(), std::vector<std::string>{"Sounds/bell.mp3"});
 }
 
 TEST_F(TouchTest, ARefusedStartGoesToTheListenersBelow) {
@@ -260,7 +261,7 @@ TEST_F(TouchTest, AHostCancelEndsThePressAsACancel) {
     touch(TouchPhase::Cancelled, 200, 150);
     expectLook(1, 255);
     EXPECT_EQ(calls, (std::vector<std::string>{"began", "canceled"}));
-    EXPECT_TRUE(sounds.empty());
+    EXPECT_TRUE(effects().empty());
 
     // An unbound record hears the cancel through onCanceled.
     calls.clear();

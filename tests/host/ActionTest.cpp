@@ -267,6 +267,14 @@ TEST_F(ActionFixture, CallbackThatStopsItsNodeOrThrowsIsSafe) {
     EXPECT_EQ(actions.size(), 0u);
 }
 
+TEST_F(ActionFixture, ACallbackMayStopEveryAction) {
+    run(CallFunc::create(table, [&] { actions.clear(); }));
+    run(MoveBy::create(table, 1, {10, 0}));
+    steps(2, 0.5f);
+    expectAt(node, 0, 0);
+    EXPECT_EQ(actions.size(), 0u);
+}
+
 TEST_F(ActionFixture, ActionsWaitOnPausedOrOffSceneNodesAndDropWithTheirNode) {
     Node& loose = graph.create<Node>();
     table.retain(loose.handle());

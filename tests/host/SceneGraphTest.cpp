@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DrawList.h"
 #include "host/Scene.h"
 #include "host/SceneGraph.h"
 #include "support/HostFixture.h"
@@ -139,6 +140,9 @@ TEST_F(HostFixture, BoundingBoxesInParentAndWorldSpace) {
 
     expectNear(child.boundingBox(), {-25, -50, 50, 100});
     expectNear(child.worldBoundingBox(), {50, 0, 100, 200});
+    child.setScale(0.5f, 3);
+    expectNear(child.worldScale(), {1, 6});
+    child.setScale(1);
     // A zero scale collapses the box and cannot be inverted: points map back to themselves, no NaN.
     parent.setScale(0);
     expectNear(child.worldBoundingBox(), {100, 100, 0, 0});
@@ -326,6 +330,26 @@ TEST_F(LifecycleTest, AHookThatRemovesNodesDefersTheirDestruction) {
     EXPECT_FALSE(table.contains(ha));
 }
 
+TEST_F(LifecycleTest, ANodeThatRemovesItselfInItsOwnExitLeavesOnce) {
+    Scene& s = scene("S");
+    Node& a = made("A");
+    a.addChild(made("B"));
+    s.addChild(a);
+    graph.runWithScene(s);
+    graph.setNodeEventHandler([&](Handle h, NodeEvent e) {
+        events.push_back((e == NodeEvent::Enter ? "enter " : "exit ") + graph.node(h)->name());
+        if (e == NodeEvent::Exit && h == a.handle()) {
+            a.removeFromParent();
+        }
+    });
+    events.clear();
+    a.removeFromParent();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit A", "exit B"}));
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_FALSE(a.isRunning());
+    EXPECT_EQ(s.childCount(), 0u);
+}
+
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheTreeStaysConsistent) {
     Scene& s = scene("S");
     Node& a = made("A");
@@ -382,6 +406,25 @@ TEST_F(LifecycleTest, UnparentedNodesLastTheFrameUnlessRetained) {
     // Freeing the parent frees the child it held.
     table.release(parent.handle());
     EXPECT_FALSE(table.contains(hc));
+}
+
+TEST_F(LifecycleTest, ANodeDestroyedOutrightLeavesItsParentAndFreesItsChildren) {
+    Node& parent = graph.create<Node>();
+    Node& doomed = graph.create<Node>();
+    Node& grandchild = graph.create<Node>();
+    parent.addChild(graph.create<Node>(), 0, "stays");
+    parent.addChild(doomed);
+    doomed.addChild(grandchild);
+    table.retain(parent.handle());
+    graph.endFrame();
+    const Handle hg = grandchild.handle();
+    table.destroy(doomed.handle());
+    ASSERT_EQ(parent.childCount(), 1u);
+    EXPECT_EQ(parent.children()[0]->name(), "stays");
+    EXPECT_FALSE(table.contains(hg));
+    DrawList list;
+    list.build(&parent);
+    table.release(parent.handle());
 }
 
 TEST_F(LifecycleTest, UpdatesReachScheduledRunningUnpausedNodesOnce) {
