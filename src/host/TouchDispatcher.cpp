@@ -75,7 +75,7 @@ bool TouchDispatcher::addListener(Handle listener, Handle node, int priority) {
         return false;
     }
     m_table.retain(listener);
-    m_entries.push_back({listener, node, priority, ++m_nextOrder});
+    m_entries.push_back({listener, node, listenerOf(listener)->kind(), priority, ++m_nextOrder});
     return true;
 }
 
@@ -201,14 +201,27 @@ void TouchDispatcher::notifyMouse(const std::vector<Handle>& order, const MouseN
     }
 }
 
+bool TouchDispatcher::hasKind(ListenerKind kind) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.kind == kind; });
+}
+
 void TouchDispatcher::deliverTouch(TouchPhase phase, const TouchPoint& touch, const Node* root) {
-    const std::vector<Handle> order = ordered(root);
     const bool starting = phase == TouchPhase::Began;
-    if (starting) {
-        m_claims.clear();
-    }
     // The claims as they stood when this notice began: a claimant that lets go meanwhile still ends.
-    const std::vector<Handle> claims = m_claims;
+    const std::vector<Handle> claims = std::exchange(m_claims, starting ? std::vector<Handle>{} : m_claims);
+    std::vector<Handle> order;
+    if (starting || hasKind(ListenerKind::AllTouches)) {
+        order = ordered(root);
+        // A claimant whose node has left the scene since its start still hears the rest of its touch.
+        for (Handle h : claims) {
+            if (std::find(order.begin(), order.end(), h) == order.end()) {
+                order.push_back(h);
+            }
+        }
+    } else {
+        // Only claimants take part, in the order they claimed.
+        order = claims;
+    }
     for (Handle h : order) {
         const EventListener* l = listenerOf(h);
         if (!l || !l->isEnabled()) {
@@ -222,17 +235,17 @@ void TouchDispatcher::deliverTouch(TouchPhase phase, const TouchPoint& touch, co
             continue;
         }
         if (starting) {
-            if (notifySingle(h, phase, touch)) {
-                m_claims.push_back(h);
-                if (const EventListener* now = listenerOf(h); now && now->isSwallowTouches()) {
-                    break;
-                }
+            if (!notifySingle(h, phase, touch)) {
+                continue;
             }
+            m_claims.push_back(h);
         } else if (std::find(claims.begin(), claims.end(), h) != claims.end()) {
             notifySingle(h, phase, touch);
-            if (const EventListener* now = listenerOf(h); now && now->isSwallowTouches()) {
-                break;
-            }
+        } else {
+            continue;
+        }
+        if (const EventListener* now = listenerOf(h); now && now->isSwallowTouches()) {
+            break;
         }
     }
     if (!starting && phase != TouchPhase::Moved) {
@@ -242,7 +255,9 @@ void TouchDispatcher::deliverTouch(TouchPhase phase, const TouchPoint& touch, co
 
 void TouchDispatcher::dispatchTouch(TouchPhase phase, float x, float y, const Node* runningScene) {
     ObjectTable::CallbackScope scope(m_table);
-    prune();
+    if (phase == TouchPhase::Began) {
+        prune();
+    }
     if (phase == TouchPhase::Began && m_touchDown) {
         // The backend lost the touch's end: the claimants get a cancel before the new start.
         dispatchTouch(TouchPhase::Cancelled, m_touch.x, m_touch.y, runningScene);
@@ -264,7 +279,9 @@ void TouchDispatcher::dispatchTouch(TouchPhase phase, float x, float y, const No
 
     static constexpr MouseEventType kMouse[] = {MouseEventType::Down, MouseEventType::Move,
                                                 MouseEventType::Up, MouseEventType::Up};
-    notifyMouse(ordered(runningScene), MouseNotice{kMouse[static_cast<int>(phase)], x, y, 0, 0, 0});
+    if (hasKind(ListenerKind::Mouse)) {
+        notifyMouse(ordered(runningScene), MouseNotice{kMouse[static_cast<int>(phase)], x, y, 0, 0, 0});
+    }
 }
 
 void TouchDispatcher::dispatchScroll(float dx, float dy, const Node* runningScene) {

@@ -17,7 +17,7 @@
 // see every press, move, release and scroll. Disabled listeners get nothing.
 //
 // The dispatcher holds one reference on each attached listener; a listener
-// whose node is gone is let go (and so freed) at the next dispatch or prune.
+// whose node is gone is let go (and so freed) at the next touch start, scroll or prune.
 
 #include <cstdint>
 #include <functional>
@@ -119,6 +119,7 @@ private:
     struct Entry {
         Handle listener;
         Handle node;
+        ListenerKind kind = ListenerKind::SingleTouch;
         int priority = 0;
         uint64_t order = 0;
     };
@@ -129,6 +130,7 @@ private:
     bool notifySingle(Handle listener, TouchPhase phase, const TouchPoint& touch);
     void notifyAll(Handle listener, TouchPhase phase, const TouchPoint& touch);
     void notifyMouse(const std::vector<Handle>& order, const MouseNotice& notice);
+    bool hasKind(ListenerKind kind) const;
     void deliverTouch(TouchPhase phase, const TouchPoint& touch, const Node* root);
 
     ObjectTable& m_table;

@@ -333,6 +333,23 @@ TEST_F(TouchTest, TheListenerGoesWithItsNodeAndTheRecordKeepsItsScene) {
     EXPECT_FALSE(orphan->alive());
 }
 
+TEST_F(TouchTest, AButtonThatRemovesItselfInItsClickStillPlaysItsSound) {
+    Ref<Node> doomed = Node::create();
+    doomed->setContentSize(50, 50);
+    scene->addChild(*doomed);
+    std::weak_ptr<Node> watch = doomed;
+    setTouchEnded(*doomed, [&](TouchRecord& t, const Vec&) {
+        t.node.lock()->removeFromParent();
+        doomed.reset();
+    });
+    tap(20, 20);
+    EXPECT_EQ(effects(), std::vector<std::string>{"Sounds/button.mp3"});
+    frame();
+    EXPECT_TRUE(watch.expired());
+    tap(20, 20);
+    EXPECT_EQ(effects().size(), 1u);
+}
+
 TEST_F(TouchTest, MultiTouchAndMouseListenersGetTheirNotices) {
     std::vector<std::string> seen;
     Ref<TouchAllRecord> all = TouchAllRecord::create();
