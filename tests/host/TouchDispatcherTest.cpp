@@ -101,6 +101,24 @@ TEST_F(TouchDispatcherTest, CancelledTouchesReachClaimantsAsCancels) {
                                              "button cancelled 0", "button began 0"}));
 }
 
+TEST_F(TouchDispatcherTest, AClaimantWhoseNodeLeftTheSceneStillHearsItsEnd) {
+    for (bool withAllTouches : {false, true}) {
+        log.clear();
+        Node& button = child(scene);
+        table.retain(button.handle());
+        Handle h = listen(button, "button", true);
+        if (withAllTouches) {
+            listen(scene, "all", false, 0, ListenerKind::AllTouches);
+        }
+        touch(TouchPhase::Began);
+        button.removeFromParent();
+        touch(TouchPhase::Ended);
+        EXPECT_EQ(log, (std::vector<std::string>{"button began 0", "button ended 0"})) << withAllTouches;
+        dispatcher.removeListener(h);
+        table.release(button.handle());
+    }
+}
+
 TEST_F(TouchDispatcherTest, DisabledOffStageAndGoneListenersTakeNoPart) {
     Node& shown = child(scene);
     Node& loose = graph.create<Node>();  // never part of the running scene
