@@ -112,7 +112,7 @@ public:
 
     // Lets go of listeners whose node is gone.
     void prune();
-    // Detaches everything and forgets the touch and the notices (between tests, and when the host stops).
+    // Detaches everything and forgets the touch under way (between tests, and when the host stops).
     void clear();
 
 private:
