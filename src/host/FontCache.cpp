@@ -11,7 +11,7 @@
 
 namespace cm::host {
 
-FontCache::FontCache(std::filesystem::path assetRoot) : m_root(std::move(assetRoot)) {
+FontCache::FontCache(std::filesystem::path assetRoot) : m_resolve(rootResolver(std::move(assetRoot))) {
     m_ready = TTF_Init() == 0;
     if (!m_ready) {
         logError(fmt::format("cannot start the font library: {}", TTF_GetError()));
@@ -35,7 +35,7 @@ TTF_Font* FontCache::font(const std::string& path, int size, int outline) {
     if (!m_ready || m_failed.contains(path)) {
         return nullptr;
     }
-    const std::string file = resolveAsset(m_root, path);
+    const std::string file = m_resolve(path);
     TTF_Font* font = TTF_OpenFont(file.c_str(), size);
     if (!font) {
         m_failed.insert(path);

@@ -9,12 +9,15 @@
 // baseline.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include "host/AssetPath.h"
 
 struct _TTF_Font;
 
@@ -29,7 +32,7 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    void setAssetRoot(std::filesystem::path root) { m_root = std::move(root); }
+    void setAssetResolver(AssetResolver resolver) { m_resolve = std::move(resolver); }
     void setFallbackFonts(std::vector<std::string> paths) { m_fallbacks = std::move(paths); }
 
     // The font, or nullptr when the file cannot be opened (logged once per path).
@@ -56,7 +59,7 @@ private:
     // The font's chain: itself, then each fallback that opens.
     std::vector<std::pair<std::string, _TTF_Font*>> chain(const std::string& path, int size);
 
-    std::filesystem::path m_root;
+    AssetResolver m_resolve;
     std::vector<std::string> m_fallbacks{std::string(kLatinFallback)};
     std::map<std::tuple<std::string, int, int>, _TTF_Font*> m_fonts;
     std::set<std::string> m_failed;

@@ -256,6 +256,15 @@ Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
     return convertToWorldSpace({local.x + a.x, local.y + a.y});
 }
 
+Vec2 Node::worldScale() const {
+    Vec2 s{1, 1};
+    for (const Node* n = this; n; n = n->m_parent) {
+        s.x *= n->m_scaleX;
+        s.y *= n->m_scaleY;
+    }
+    return s;
+}
+
 Rect2 Node::boundingBox() const {
     const Size2 size = contentSize();
     return nodeToParentTransform().applyToRect({0, 0, size.width, size.height});
@@ -328,6 +337,10 @@ void Node::enterTree() {
 }
 
 void Node::exitTree() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
     m_graph.notify(*this, NodeEvent::Exit);
     std::vector<Node*> held = retainedChildren();
     for (Node* child : held) {
@@ -337,6 +350,7 @@ void Node::exitTree() {
     }
     releaseAll(held);
     m_running = false;
+    m_exiting = false;
 }
 
 void Node::cleanupTree() {

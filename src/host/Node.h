@@ -101,6 +101,8 @@ public:
     // The same with node points measured from the anchor point.
     Vec2 convertToNodeSpaceAR(Vec2 world) const;
     Vec2 convertToWorldSpaceAR(Vec2 local) const;
+    // The scale in world space: the product of the scales of the node and its ancestors.
+    Vec2 worldScale() const;
     // The box around the transformed content, in the parent's space.
     Rect2 boundingBox() const;
     // The same in world (scene) space, where touches are given.
@@ -194,6 +196,8 @@ private:
     uint32_t m_program = 0;
 
     bool m_running = false;
+    // Inside its own exit walk: a hook that removes the node again must not start another.
+    bool m_exiting = false;
     bool m_paused = false;
     bool m_updateScheduled = false;
     bool m_inScheduleList = false;

@@ -30,9 +30,9 @@ SceneGraph::~SceneGraph() {
     m_table.flushDeferred();
 }
 
-void SceneGraph::setAssetRoot(const std::filesystem::path& root) {
-    m_textures.setAssetRoot(root);
-    m_fonts.setAssetRoot(root);
+void SceneGraph::setAssetResolver(const AssetResolver& resolver) {
+    m_textures.setAssetResolver(resolver);
+    m_fonts.setAssetResolver(resolver);
 }
 
 void SceneGraph::adopt(Node& node, Handle h) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/AssetPath.h"
 #include "host/FontCache.h"
 #include "host/Handle.h"
 #include "host/ObjectTable.h"
@@ -44,8 +45,10 @@ public:
     TextureCache& textures() { return m_textures; }
     SpriteFrameCache& spriteFrames() { return m_frames; }
     FontCache& fonts() { return m_fonts; }
-    // Sets the folder of read-only resources for textures and fonts.
-    void setAssetRoot(const std::filesystem::path& root);
+    // How textures and fonts find read-only resources: one folder, or a resolver such as the file
+    // system's search paths.
+    void setAssetRoot(const std::filesystem::path& root) { setAssetResolver(rootResolver(root)); }
+    void setAssetResolver(const AssetResolver& resolver);
 
     // ---- Nodes
     // Makes a node of type T (Node, Sprite, Label, Scale9Sprite, Scene) under T::kTypeName; the frame

@@ -8,13 +8,13 @@
 
 namespace cm::host {
 
-TextureCache::TextureCache(std::filesystem::path assetRoot) : m_root(std::move(assetRoot)) {}
+TextureCache::TextureCache(std::filesystem::path assetRoot) : m_resolve(rootResolver(std::move(assetRoot))) {}
 
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& path) {
     if (auto it = m_textures.find(path); it != m_textures.end()) {
         return it->second;
     }
-    const std::string file = resolveAsset(m_root, path);
+    const std::string file = m_resolve(path);
     SDL_Surface* surface = IMG_Load(file.c_str());
     if (!surface) {
         logError(fmt::format("cannot load image \"{}\": {}", file, IMG_GetError()));

@@ -4,11 +4,14 @@
 // remembered, so a later read tries again); callers draw `placeholder()`.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "host/AssetPath.h"
 
 #include "host/Texture.h"
 
@@ -18,8 +21,7 @@ class TextureCache {
 public:
     explicit TextureCache(std::filesystem::path assetRoot = {});
 
-    void setAssetRoot(std::filesystem::path root) { m_root = std::move(root); }
-    const std::filesystem::path& assetRoot() const { return m_root; }
+    void setAssetResolver(AssetResolver resolver) { m_resolve = std::move(resolver); }
 
     // The texture of the path, loading it on first use; nullptr (and a logged error) when it cannot.
     std::shared_ptr<Texture> addImage(const std::string& path);
@@ -37,7 +39,7 @@ public:
     size_t size() const { return m_textures.size(); }
 
 private:
-    std::filesystem::path m_root;
+    AssetResolver m_resolve;
     std::map<std::string, std::shared_ptr<Texture>> m_textures;
     std::shared_ptr<Texture> m_placeholder;
 };

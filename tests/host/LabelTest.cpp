@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/HostFixture.h"
@@ -111,6 +115,17 @@ TEST_F(LabelTest, EffectsWidenTheBoxAndEmptyTextHasNone) {
     // A new text re-lays out before the size is read.
     empty.setString("金");
     EXPECT_GT(empty.contentSize().width, 0);
+}
+
+TEST_F(LabelTest, AFontFileThatIsNoFontShowsThePlaceholder) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("cm_bad_font_" + std::to_string(getpid()) + ".ttf");
+    std::ofstream(path) << "not a font";
+    Label& l = label("abc");
+    l.setFont(path.string(), 20);
+    EXPECT_TRUE(l.showsPlaceholder());
+    EXPECT_TRUE(loggedErrorContaining(path.string()));
+    std::filesystem::remove(path);
 }
 
 TEST_F(LabelTest, AMissingFontShowsAPlaceholderOfTheTextsSize) {

@@ -139,6 +139,9 @@ TEST_F(HostFixture, BoundingBoxesInParentAndWorldSpace) {
 
     expectNear(child.boundingBox(), {-25, -50, 50, 100});
     expectNear(child.worldBoundingBox(), {50, 0, 100, 200});
+    child.setScale(0.5f, 3);
+    expectNear(child.worldScale(), {1, 6});
+    child.setScale(1);
     // A zero scale collapses the box and cannot be inverted: points map back to themselves, no NaN.
     parent.setScale(0);
     expectNear(child.worldBoundingBox(), {100, 100, 0, 0});
@@ -324,6 +327,26 @@ TEST_F(LifecycleTest, AHookThatRemovesNodesDefersTheirDestruction) {
     EXPECT_TRUE(table.isDestroyPending(ha));
     graph.endFrame();
     EXPECT_FALSE(table.contains(ha));
+}
+
+TEST_F(LifecycleTest, ANodeThatRemovesItselfInItsOwnExitLeavesOnce) {
+    Scene& s = scene("S");
+    Node& a = made("A");
+    a.addChild(made("B"));
+    s.addChild(a);
+    graph.runWithScene(s);
+    graph.setNodeEventHandler([&](Handle h, NodeEvent e) {
+        events.push_back((e == NodeEvent::Enter ? "enter " : "exit ") + graph.node(h)->name());
+        if (e == NodeEvent::Exit && h == a.handle()) {
+            a.removeFromParent();
+        }
+    });
+    events.clear();
+    a.removeFromParent();
+    EXPECT_EQ(events, (std::vector<std::string>{"exit A", "exit B"}));
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_FALSE(a.isRunning());
+    EXPECT_EQ(s.childCount(), 0u);
 }
 
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheTreeStaysConsistent) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/Label.h"
+#include "host/Sprite.h"
 #include "host/SpriteFrameCache.h"
 #include "support/HostFixture.h"
 #include "support/ImageCompare.h"
@@ -50,10 +52,19 @@ TEST_F(TextureCacheTest, LoadsOncePremultipliedAndRetriesWhatFailed) {
 TEST_F(TextureCacheTest, AFileThatIsNoImageIsALoggedErrorNotACrash) {
     std::ofstream(root / "Img/bad.png") << "not a png at all";
     std::ofstream(root / "Img/empty.png");
-    EXPECT_EQ(cache.addImage("Img/bad.png"), nullptr);
-    EXPECT_EQ(cache.addImage("Img/empty.png"), nullptr);
-    EXPECT_TRUE(loggedErrorContaining("Img/bad.png"));
-    EXPECT_TRUE(loggedErrorContaining("Img/empty.png"));
+    // A real PNG cut short after its header.
+    writePng("Img/whole.png", 64, 64, 255);
+    std::string bytes;
+    {
+        std::ifstream in(root / "Img/whole.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(root / "Img/cut.png", std::ios::binary) << bytes.substr(0, 40);
+    for (const char* name : {"Img/bad.png", "Img/empty.png", "Img/cut.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(cache.addImage(name), nullptr);
+        EXPECT_TRUE(loggedErrorContaining(name));
+    }
     EXPECT_EQ(cache.size(), 0u);
 }
 
@@ -72,6 +83,21 @@ TEST_F(TextureCacheTest, UnusedTexturesGoUnlessKept) {
     cache.releaseAllTextures();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(held->width(), 1);  // a holder keeps its texture
+}
+
+TEST_F(TextureCacheTest, TheGraphsResolverFindsTexturesAndFonts) {
+    writePng("Img/a.png", 2, 2, 255);
+    // As the file system's search paths would: a game folder first, then the build's assets.
+    graph.setAssetResolver([this](std::string_view name) {
+        const auto inRoot = root / name;
+        return std::filesystem::exists(inRoot) ? inRoot.string()
+                                               : (std::filesystem::path(CM_BUILD_ASSET_DIR) / name).string();
+    });
+    EXPECT_FALSE(graph.createSpriteWithFile("Img/a.png").showsPlaceholder());
+    Label& text = graph.create<Label>();
+    text.setString("金币 Gold");
+    EXPECT_FALSE(text.showsPlaceholder());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST(SpriteFrameCache, AtlasesDropTheirOwnFrames) {
