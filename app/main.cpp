@@ -1,6 +1,7 @@
 // The desktop executable: sets the host up from the command line, starts the
 // system and runs the frame loop until the window closes, ESC, or --frames.
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -164,6 +165,26 @@ int main(int argc, char** argv) {
     }
 
     cm::host::NativeBridge bridge;
+    if (backend->name() == "gl" && !options->headless) {
+        // The desktop stands in for the store with a yes/no box.
+        bridge.setMessageBox([](std::string_view title, std::string_view text) {
+            const std::string titleText(title);
+            const std::string bodyText(text);
+            const SDL_MessageBoxButtonData buttons[] = {
+                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            };
+            const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                         nullptr,
+                                         titleText.c_str(),
+                                         bodyText.c_str(),
+                                         2,
+                                         buttons,
+                                         nullptr};
+            int pressed = 0;
+            return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
+        });
+    }
     host.setProgram(
         {[&bridge] { cm::startup(cm::engineStartupSteps(&bridge, loadPhysicsBaseModule)); }, cm::stopEngine});
     host.run({.maxFrames = options->frames, .paced = options->frames < 0});

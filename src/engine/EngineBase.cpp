@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "core/MathExt.h"
 #include "core/NativeCall.h"
+#include "engine/Action.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -10,13 +12,17 @@
 #include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 
 namespace cm {
 
 void loadEngineBaseModule() {
     installObjectModel();
+    // The game's random draws all come from the math extensions' source.
+    Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
+    loadActionModule();
     loadNodeModule();
     loadAudioModule();
 }
@@ -37,6 +43,7 @@ void stopEngine() {
     Audio::destroyInstance();
     Application::destroyInstance();
     unloadDirectorModule();
+    host::ActionManager::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -78,6 +79,11 @@ void GlBackend::syncFrameSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     m_view.setFrameSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void GlBackend::setWindowSize(int width, int height) {
+    SDL_SetWindowSize(m_window, std::max(1, width), std::max(1, height));
+    syncFrameSize();
 }
 
 int GlBackend::frameWidth() const {

@@ -50,6 +50,8 @@ public:
 
     // The design resolution and its policy; the window's size feeds it.
     View& view() { return m_view; }
+    // Resizes the window (in window points); the view follows the new drawable size.
+    void setWindowSize(int width, int height);
     void setClearColor(Color4B color) { m_clear = color; }
     const DrawList& drawList() const { return m_list; }
     int lastDrawCalls() const;

@@ -20,6 +20,10 @@ float radians(float degrees) {
 Node::Node(SceneGraph& graph) : m_graph(graph), m_table(graph.table()) {}
 
 Node::~Node() {
+    // Destroyed outright (ObjectTable::destroy) while still a child: the parent must not keep it.
+    if (m_parent) {
+        std::erase(m_parent->m_children, this);
+    }
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         m_table.release(child->m_handle);

@@ -216,6 +216,19 @@ TEST_F(GlBackendTest, SpritesOfOneAtlasCostOneDrawCall) {
     EXPECT_EQ(backend->lastDrawCalls(), 4);
 }
 
+TEST_F(GlBackendTest, AWiderWindowShowsMoreUnderFixedHeight) {
+    backend->view().setDesignResolution(540, 960, ResolutionPolicy::FixedHeight);
+    backend->setWindowSize(720, 960);
+    EXPECT_EQ(backend->frameWidth(), 720);
+    EXPECT_FLOAT_EQ(backend->view().visibleRect().width, 720);
+    // Design x 700 is on screen now, near the right edge of the frame.
+    sprite("red", {700, 480}, 2);
+    backend->render();
+    const Image image = frame();
+    ASSERT_EQ(image.width, 720);
+    EXPECT_EQ(colourAt(image, 700, 480), rgb(255, 0, 0));
+}
+
 TEST_F(GlBackendTest, ScreenshotBeforeAnyFrameIsRefused) {
     EXPECT_FALSE(backend->saveScreenshot(shot() + ".none.png"));
     EXPECT_TRUE(loggedErrorContaining("no frame"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DrawList.h"
 #include "host/Scene.h"
 #include "host/SceneGraph.h"
 #include "support/HostFixture.h"
@@ -405,6 +406,25 @@ TEST_F(LifecycleTest, UnparentedNodesLastTheFrameUnlessRetained) {
     // Freeing the parent frees the child it held.
     table.release(parent.handle());
     EXPECT_FALSE(table.contains(hc));
+}
+
+TEST_F(LifecycleTest, ANodeDestroyedOutrightLeavesItsParentAndFreesItsChildren) {
+    Node& parent = graph.create<Node>();
+    Node& doomed = graph.create<Node>();
+    Node& grandchild = graph.create<Node>();
+    parent.addChild(graph.create<Node>(), 0, "stays");
+    parent.addChild(doomed);
+    doomed.addChild(grandchild);
+    table.retain(parent.handle());
+    graph.endFrame();
+    const Handle hg = grandchild.handle();
+    table.destroy(doomed.handle());
+    ASSERT_EQ(parent.childCount(), 1u);
+    EXPECT_EQ(parent.children()[0]->name(), "stays");
+    EXPECT_FALSE(table.contains(hg));
+    DrawList list;
+    list.build(&parent);
+    table.release(parent.handle());
 }
 
 TEST_F(LifecycleTest, UpdatesReachScheduledRunningUnpausedNodesOnce) {
