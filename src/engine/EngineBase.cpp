@@ -10,6 +10,8 @@
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Label.h"
+#include "engine/LabelFrame.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ActionManager.h"
@@ -24,6 +26,8 @@ void loadEngineBaseModule() {
     loadDirectorModule();
     loadActionModule();
     loadNodeModule();
+    loadLabelModule();
+    loadLabelFrameModule();
     loadAudioModule();
 }
 
