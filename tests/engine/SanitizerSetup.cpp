@@ -1,0 +1,3 @@
+// The label screenshot draws through the gl backend: Mesa's lifetime allocations are named and
+// suppressed.
+#include "support/GlLeakSuppressions.h"
