@@ -1,3 +1,3 @@
-// The label screenshot draws through the gl backend: Mesa's lifetime allocations are named and
-// suppressed.
-#include "support/GlLeakSuppressions.h"
+// The GL driver's lifetime allocations, as the host tests pin and suppress them: the screenshot tests
+// of this binary draw through the gl backend too.
+#include "../host/SanitizerSetup.cpp"
