@@ -16,6 +16,7 @@
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/RichText.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
 #include "engine/Sprite.h"
@@ -45,6 +46,7 @@ void loadEngineBaseModule() {
     loadLayoutModule();
     loadLabelModule();
     loadLabelFrameModule();
+    loadRichTextModule();
     loadSceneManagerModule();
     loadAudioModule();
 }
