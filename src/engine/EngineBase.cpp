@@ -10,10 +10,13 @@
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Label.h"
+#include "engine/LabelFrame.h"
 #include "engine/LayoutLoader.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/RichText.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
 #include "engine/Sprite.h"
@@ -41,6 +44,9 @@ void loadEngineBaseModule() {
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();
+    loadLabelModule();
+    loadLabelFrameModule();
+    loadRichTextModule();
     loadSceneManagerModule();
     loadAudioModule();
 }
