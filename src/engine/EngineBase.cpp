@@ -12,6 +12,7 @@
 #include "engine/Http.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/SkeletonNode.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 
@@ -25,6 +26,8 @@ void loadEngineBaseModule() {
     loadActionModule();
     loadNodeModule();
     loadAudioModule();
+    // A reload empties the skeleton caches.
+    loadSkeletonModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
