@@ -328,14 +328,16 @@ void AnimationState::update(float delta, const StateCallbacks* callbacks) {
             continue;
         }
         float dt = delta * e->timeScale;
+        // A finished cross-fade ends one update late, so that its last pose (all the new animation, the
+        // old one's own keys back at the setup pose) was applied once.
+        if (e->mixingFrom && e->mixTime >= e->mixDuration) {
+            e->mixingFrom = nullptr;
+        }
         if (e->mixingFrom) {
             e->mixTime += dt;
             TrackEntry& from = *e->mixingFrom;
             from.trackTime += delta * from.timeScale;
             from.animationLast = from.animationTime();
-            if (e->mixTime >= e->mixDuration) {
-                e->mixingFrom = nullptr;
-            }
         }
         if (e->delay > 0) {
             e->delay -= dt;
