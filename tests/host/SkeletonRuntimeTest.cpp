@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +129,25 @@ TEST(SkeletonReader, ReadsTheSetupPoseSkinsEventsAndAnimations) {
     EXPECT_FLOAT_EQ(move->bones[0].keys[1].a, 200);  // translation scaled
     ASSERT_EQ(move->events.size(), 2u);
     EXPECT_EQ(move->events[0].event->intValue, 3);
+}
+
+TEST(SkeletonReader, TheDocumentedExampleReads) {
+    const char* root = std::getenv("CM_SOURCE_DIR");
+    std::ifstream doc(std::string(root ? root : ".") + "/docs/skeleton-format.md");
+    std::stringstream text;
+    text << doc.rdbuf();
+    const std::string all = text.str();
+    const size_t start = all.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = all.find("```", start + 8);
+    auto pages =
+        Atlas::read("page p.png\nregion body 0 0 32 48\nregion arm 32 0 16 40\nregion body_red 0 0 32 48",
+                    nullptr, nullptr);
+    std::string error;
+    auto data = readSkeletonData(all.substr(start + 8, end - start - 8), AttachmentLoader(pages), 1, &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->animations.front()->events.size(), 1u);
+    EXPECT_EQ(data->skins.size(), 2u);
 }
 
 TEST(SkeletonReader, DamagedFilesGiveNothingAndTheReason) {
