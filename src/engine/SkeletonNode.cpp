@@ -90,29 +90,16 @@ void SkeletonNode::setSkeletonData(std::shared_ptr<SkeletonData> skeletonData) {
     m_ptrToName = &m_skeletonData->ptrToAnimationName;
 }
 
-Ref<SkeletonNode> SkeletonNode::createPlayOnceEffect(const std::string& name,
-                                                     const std::string& animationName) {
-    Ref<SkeletonNode> node = createEffect(name);
-    node->scheduleUpdate();
-    node->m_playCount = 1;
-    node->playAnimation(animationName.empty() ? "animation" : animationName, false);
-    return node;
-}
-
-Ref<SkeletonNode> SkeletonNode::createLoopPlayEffect(const std::string& name,
-                                                     const std::string& animationName) {
-    Ref<SkeletonNode> node = createEffect(name);
-    node->scheduleUpdate();
+void SkeletonNode::playLoopFallback(const std::string& name, const std::string& animationName) {
     if (!animationName.empty()) {
-        node->playAnimation(animationName, true);
-    } else if (node->findAnimation("animation")) {
-        node->playAnimation("animation", true);
-    } else if (node->findAnimation("Start")) {
-        node->playLinkAnimation("Start", "Loop");
+        playAnimation(animationName, true);
+    } else if (findAnimation("animation")) {
+        playAnimation("animation", true);
+    } else if (findAnimation("Start")) {
+        playLinkAnimation("Start", "Loop");
     } else {
         print("effect:" + name + " no animation");
     }
-    return node;
 }
 
 // ---- Hooks

@@ -87,12 +87,23 @@ public:
     }
     // On the running scene's update list, playing the animation ("animation" when none is named)
     // once, then removing itself.
-    static Ref<SkeletonNode> createPlayOnceEffect(const std::string& name,
-                                                  const std::string& animationName = {});
+    template <class T = SkeletonNode>
+    static Ref<T> createPlayOnceEffect(const std::string& name, const std::string& animationName = {}) {
+        Ref<T> node = createEffect<T>(name);
+        node->scheduleUpdate();
+        node->m_playCount = 1;
+        node->playAnimation(animationName.empty() ? "animation" : animationName, false);
+        return node;
+    }
     // On the running scene's update list, looping the named animation, else "animation", else
     // "Start" once and then "Loop"; with none of them it is logged and stays idle.
-    static Ref<SkeletonNode> createLoopPlayEffect(const std::string& name,
-                                                  const std::string& animationName = {});
+    template <class T = SkeletonNode>
+    static Ref<T> createLoopPlayEffect(const std::string& name, const std::string& animationName = {}) {
+        Ref<T> node = createEffect<T>(name);
+        node->scheduleUpdate();
+        node->playLoopFallback(name, animationName);
+        return node;
+    }
 
     // ---- Hooks
     void init() {}
@@ -184,6 +195,7 @@ public:
 private:
     static host::Handle makeSkeletonHost(const std::shared_ptr<SkeletonData>& skeletonData);
     void setSkeletonData(std::shared_ptr<SkeletonData> skeletonData);
+    void playLoopFallback(const std::string& name, const std::string& animationName);
     host::SkeletonNode* runtimeNode() const { return nativeAs<host::SkeletonNode>(); }
     const SkeletonAnimation* findAnimation(const std::string& name) const;
     int boneIndex(const std::string& name) const;

@@ -355,5 +355,20 @@ TEST_F(SkeletonFixture, ReloadEmptiesBothCaches) {
     Application::destroyInstance();
 }
 
+struct Flame : SkeletonNode {
+    static constexpr std::string_view kModuleName = "Effects.Flame";
+    void init() { inited = true; }
+    bool inited = false;
+};
+
+TEST_F(SkeletonFixture, MakersGiveTheClassTheyAreCalledForWithItsInitRun) {
+    Ref<Flame> flame = SkeletonNode::createPlayOnceEffect<Flame>("fx", "missing");
+    EXPECT_TRUE(flame->inited);
+    EXPECT_EQ(flame->nodeClass()->moduleName(), "Effects.Flame");
+    EXPECT_TRUE(printedLine("Effects.Flame have not animation name:missing"));
+    EXPECT_EQ(flame->m_playCount, 1);
+    EXPECT_TRUE(SkeletonNode::createLoopPlayEffect<Flame>("fx")->inited);
+}
+
 }  // namespace
 }  // namespace cm
