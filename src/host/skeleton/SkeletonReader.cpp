@@ -1,6 +1,7 @@
 #include "host/skeleton/SkeletonReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
