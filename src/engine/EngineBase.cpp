@@ -10,11 +10,24 @@
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Label.h"
+#include "engine/LabelFrame.h"
+#include "engine/LayoutLoader.h"
+#include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/RichText.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneNode.h"
 #include "engine/SkeletonNode.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/TouchAllListener.h"
+#include "engine/TouchListener.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
+#include "host/TouchDispatcher.h"
 
 namespace cm {
 
@@ -23,11 +36,22 @@ void loadEngineBaseModule() {
     // The game's random draws all come from the math extensions' source.
     Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
-    loadActionModule();
+    // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
+    // manager, audio.
+    loadTouchListenerModule();
+    loadTouchAllListenerModule();
+    loadMouseListenerModule();
     loadNodeModule();
-    loadAudioModule();
+    loadSceneNodeModule();
+    loadSpriteModule();
+    loadLayoutModule();
+    loadLabelModule();
+    loadLabelFrameModule();
+    loadRichTextModule();
     // A reload empties the skeleton caches.
     loadSkeletonModule();
+    loadSceneManagerModule();
+    loadAudioModule();
 }
 
 StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPhysicsBase) {
@@ -45,8 +69,13 @@ void stopEngine() {
     GameSetting::destroyInstance();
     Audio::destroyInstance();
     Application::destroyInstance();
+    SceneManager::destroyInstance();
+    resetLayoutModule();
+    SpriteFrameCache::destroyInstance();
+    TextureCache::destroyInstance();
     unloadDirectorModule();
     host::ActionManager::shared().clear();
+    host::TouchDispatcher::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
