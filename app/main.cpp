@@ -28,7 +28,7 @@
 #include "host/NullBackend.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
-#include "player/Player.h"
+#include "player/PlayerModule.h"
 #include "player/TableFiles.h"
 #include "services/SdkHelper.h"
 
@@ -204,8 +204,9 @@ int main(int argc, char** argv) {
                          cm::startup(steps);
                      },
                      [] {
-                         cm::Player::reset();
-                         cm::SdkHelper::reset();
+                         // Each step on its own, so one that fails does not keep the rest from running.
+                         cm::protectedCall(cm::resetPlayerModule);
+                         cm::protectedCall(cm::SdkHelper::reset);
                          cm::stopEngine();
                      }});
     host.run({.maxFrames = options->frames, .paced = options->frames < 0});

@@ -212,7 +212,19 @@ TablePtr Table::deepCopy() const {
     return copy;
 }
 
-Value fromJson(const nlohmann::json& json) {
+namespace {
+
+// JSON from the network or a file can nest without end; the reader stops where the save text does.
+constexpr int kMaxJsonDepth = 200;
+
+void checkDepth(int depth) {
+    if (depth > kMaxJsonDepth) {
+        throw std::runtime_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+}
+
+Value fromJsonAt(const nlohmann::json& json, int depth) {
+    checkDepth(depth);
     switch (json.type()) {
         case nlohmann::json::value_t::null:
         case nlohmann::json::value_t::discarded:
@@ -229,14 +241,14 @@ Value fromJson(const nlohmann::json& json) {
             auto t = Table::make();
             for (const auto& item : json) {
                 // A null inside an array still takes its place in the list.
-                t->set(Key(static_cast<double>(t->size() + 1)), fromJson(item));
+                t->set(Key(static_cast<double>(t->size() + 1)), fromJsonAt(item, depth + 1));
             }
             return Value(t);
         }
         case nlohmann::json::value_t::object: {
             auto t = Table::make();
             for (const auto& [key, item] : json.items()) {
-                t->set(Key(key), fromJson(item));
+                t->set(Key(key), fromJsonAt(item, depth + 1));
             }
             return Value(t);
         }
@@ -246,7 +258,8 @@ Value fromJson(const nlohmann::json& json) {
     return Value();
 }
 
-nlohmann::json toJson(const Value& value) {
+nlohmann::json toJsonAt(const Value& value, int depth) {
+    checkDepth(depth);
     switch (value.type()) {
         case Value::Type::Nil:
             return nullptr;
@@ -271,18 +284,29 @@ nlohmann::json toJson(const Value& value) {
             if (!t.empty() && t.isList()) {
                 auto arr = nlohmann::json::array();
                 for (size_t i = 1; i <= t.size(); ++i) {
-                    arr.push_back(toJson(t.get(Key(static_cast<double>(i)))));
+                    arr.push_back(toJsonAt(t.get(Key(static_cast<double>(i))), depth + 1));
                 }
                 return arr;
             }
             auto obj = nlohmann::json::object();
             for (const auto& [key, item] : t.entries()) {
-                obj[key.isText() ? key.text() : Value(key.number()).toDisplayString()] = toJson(item);
+                obj[key.isText() ? key.text() : Value(key.number()).toDisplayString()] =
+                    toJsonAt(item, depth + 1);
             }
             return obj;
         }
     }
     return nullptr;
+}
+
+}  // namespace
+
+Value fromJson(const nlohmann::json& json) {
+    return fromJsonAt(json, 0);
+}
+
+nlohmann::json toJson(const Value& value) {
+    return toJsonAt(value, 0);
 }
 
 Value parseJson(std::string_view text) {

@@ -147,7 +147,8 @@ private:
     std::unordered_map<Key, size_t, Key::Hash> m_index;  // empty while the table is small
 };
 
-// JSON at the edge. Objects become tables with text keys, arrays become lists.
+// JSON at the edge. Objects become tables with text keys, arrays become lists. Both directions throw
+// std::runtime_error past 200 levels of nesting (a hostile document, or a table that holds itself).
 Value fromJson(const nlohmann::json& json);
 // Lists become arrays, other tables objects (number keys as their text), BigInts their decimal text.
 nlohmann::json toJson(const Value& value);

@@ -1,7 +1,10 @@
 #include "engine/EngineBase.h"
 
+#include <functional>
 #include <utility>
 
+#include "core/EventDispatcher.h"
+#include "core/Log.h"
 #include "core/MathExt.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
@@ -64,21 +67,28 @@ StartupSteps engineStartupSteps(BridgeHost* bridge, std::function<void()> loadPh
 }
 
 void stopEngine() {
-    // Services first: they leave the application's update set on the way out.
-    Http::destroyInstance();
-    GameSetting::destroyInstance();
-    Audio::destroyInstance();
-    Application::destroyInstance();
-    SceneManager::destroyInstance();
-    resetLayoutModule();
-    SpriteFrameCache::destroyInstance();
-    TextureCache::destroyInstance();
-    unloadDirectorModule();
-    host::ActionManager::shared().clear();
-    host::TouchDispatcher::shared().clear();
-    host::ObjectTable::shared().clear();
-    resetObjectModel();
-    NativeCall::reset();
+    // Each step on its own, so one that fails does not keep the rest from running. Services first: they
+    // leave the application's update set on the way out.
+    const std::function<void()> steps[] = {
+        Http::destroyInstance,
+        GameSetting::destroyInstance,
+        Audio::destroyInstance,
+        [] { EventDispatcher::instance().reset(); },
+        Application::destroyInstance,
+        SceneManager::destroyInstance,
+        resetLayoutModule,
+        SpriteFrameCache::destroyInstance,
+        TextureCache::destroyInstance,
+        unloadDirectorModule,
+        [] { host::ActionManager::shared().clear(); },
+        [] { host::TouchDispatcher::shared().clear(); },
+        [] { host::ObjectTable::shared().clear(); },
+        resetObjectModel,
+        NativeCall::reset,
+    };
+    for (const auto& step : steps) {
+        protectedCall(step);
+    }
 }
 
 }  // namespace cm

@@ -125,7 +125,8 @@ void HostApp::frame(float delta) {
     if (m_sceneStepper) {
         protectedEntry([&] { m_sceneStepper(delta); });
     }
-    ObjectTable::shared().flushDeferred();
+    // Destruction runs the engine's garbage notices, which reach the system.
+    protectedEntry([] { ObjectTable::shared().flushDeferred(); });
     if (m_backend) {
         protectedEntry([&] { m_backend->render(); });
     }
@@ -151,7 +152,8 @@ void HostApp::stopProgram() {
     m_sceneStepper = nullptr;
     m_touchHandler = nullptr;
     m_scrollHandler = nullptr;
-    ObjectTable::shared().flushDeferred();
+    // Destruction runs the engine's garbage notices, which reach the system.
+    protectedEntry([] { ObjectTable::shared().flushDeferred(); });
 }
 
 int HostApp::run(const RunOptions& options) {

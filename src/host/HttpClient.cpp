@@ -21,9 +21,22 @@ struct HttpClient::Transfer {
 
 namespace {
 
-size_t appendTo(char* bytes, size_t size, size_t count, void* text) {
-    static_cast<std::string*>(text)->append(bytes, size * count);
-    return size * count;
+// Answers larger than this are cut off: the transfer fails rather than the process running out of memory.
+constexpr size_t kMaxAnswerBytes = 64u << 20;
+
+// Nothing may be thrown through curl's C callback: a short count makes curl end the transfer.
+size_t appendTo(char* bytes, size_t size, size_t count, void* text) noexcept {
+    auto& out = *static_cast<std::string*>(text);
+    const size_t n = size * count;
+    if (n > kMaxAnswerBytes - std::min(out.size(), kMaxAnswerBytes)) {
+        return 0;
+    }
+    try {
+        out.append(bytes, n);
+    } catch (...) {
+        return 0;
+    }
+    return n;
 }
 
 // curl counts milliseconds in a long, where 0 means "never time out".

@@ -90,5 +90,14 @@ TEST(Json, MalformedTextThrowsReadableError) {
     EXPECT_TRUE(parseJson("null").isNil());
 }
 
+TEST(Json, DeepNestingIsRefusedBothWays) {
+    EXPECT_THROW(parseJson(std::string(100000, '[') + std::string(100000, ']')), std::runtime_error);
+    EXPECT_NO_THROW(parseJson(std::string(150, '[') + std::string(150, ']')));
+    auto loop = Table::make();
+    loop->set(Key("self"), Value(loop));
+    EXPECT_THROW(toJson(Value(loop)), std::runtime_error);
+    loop->erase(Key("self"));  // let the table go
+}
+
 }  // namespace
 }  // namespace cm

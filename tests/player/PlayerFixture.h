@@ -23,6 +23,7 @@
 #include "player/Metadata/Metadata.h"
 #include "player/Player.h"
 #include "player/PlayerEnv.h"
+#include "player/PlayerModule.h"
 #include "player/RedDotManager.h"
 #include "support/FakeNativeApp.h"
 
@@ -104,10 +105,7 @@ protected:
         PlayerEnv::install(env);
     }
     void TearDown() override {
-        DateManager::reset();
-        Player::reset();
-        RedDotManager::reset();
-        Metadata::reset();
+        resetPlayerModule();
         PlayerEnv::install({});
         BridgeTest::TearDown();
     }
