@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
 #include "engine/Node.h"
@@ -23,6 +24,7 @@ void loadEngineBaseModule() {
     Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
     loadActionModule();
+    loadGLProgramStateModule();
     loadNodeModule();
     loadAudioModule();
 }
