@@ -12,6 +12,7 @@
 
 #include "engine/GLProgramState.h"
 #include "host/GlBackend.h"
+#include "host/ProgressTimer.h"
 #include "host/Scene.h"
 #include "host/ShaderProgram.h"
 #include "host/Sprite.h"
@@ -21,7 +22,7 @@
 namespace cm {
 namespace {
 
-struct ShaderDrawTest : host::testing::HostFixture {
+struct EffectsDrawTest : host::testing::HostFixture {
     std::unique_ptr<host::GlBackend> backend;
     host::Scene* scene = nullptr;
 
@@ -39,7 +40,7 @@ struct ShaderDrawTest : host::testing::HostFixture {
     }
     static std::string shot() {
         return (std::filesystem::temp_directory_path() /
-                ("cm_shader_shot_" + std::to_string(getpid()) + ".png"))
+                ("cm_effects_shot_" + std::to_string(getpid()) + ".png"))
             .string();
     }
     // A 40 x 40 quad of one straight colour at (x, y) drawn with the program.
@@ -74,7 +75,7 @@ void expectNear(std::array<int, 3> actual, std::array<int, 3> expected, const st
     }
 }
 
-TEST_F(ShaderDrawTest, EachProgramComputesItsColour) {
+TEST_F(EffectsDrawTest, EachProgramComputesItsColour) {
     GLProgramState& registry = GLProgramState::getInstance();
     Ref<Shader> car = registry.addHueShader("car", {127, 0, 127});
     Ref<Shader> blur = registry.getShader(ShaderID{"Blur"});
@@ -121,7 +122,7 @@ TEST_F(ShaderDrawTest, EachProgramComputesItsColour) {
     }
 }
 
-TEST_F(ShaderDrawTest, TheHighlightBandFollowsTheElapsedTime) {
+TEST_F(EffectsDrawTest, TheHighlightBandFollowsTheElapsedTime) {
     // tan(t / 1.5) = 0.5: the band's centre lies in the middle of the texture.
     host::ProgramLibrary::shared().setFixedTime(1.5f * std::atan(0.5f));
     host::Sprite& s = quad(0x282828FF, program(ShaderID{"HighLight"}));
@@ -131,13 +132,42 @@ TEST_F(ShaderDrawTest, TheHighlightBandFollowsTheElapsedTime) {
     expectNear(at(image, 80, 480), {40, 40, 40}, "far from the band: unchanged");
 }
 
-TEST_F(ShaderDrawTest, AFragmentProgramThatDoesNotCompileIsLoggedAndDrawnWithTheStandardOne) {
+TEST_F(EffectsDrawTest, AFragmentProgramThatDoesNotCompileIsLoggedAndDrawnWithTheStandardOne) {
     const uint32_t broken =
         host::ProgramLibrary::shared().create(host::VertexProgram::WithoutMvp, "not glsl");
     quad(0x336699FF, broken);
     const testing::Image image = frame();
     expectNear(at(image, 270, 480), {0x33, 0x66, 0x99}, "standard look");
     EXPECT_TRUE(loggedErrorContaining("drawn with the standard program"));
+}
+
+TEST_F(EffectsDrawTest, ProgressTimersShowTheirShareOfThePicture) {
+    // A 100 x 100 red picture: a radial quarter, the same counter-clockwise, and a bar of 30 per cent.
+    auto timer = [&](float x, host::ProgressTimer::Type type, float percent, bool reverse) {
+        host::Sprite& picture = graph.create<host::Sprite>();
+        picture.setTexture(host::Texture::solid(100, 100, 0xFF0000FF));
+        host::ProgressTimer& t = graph.create<host::ProgressTimer>(picture);
+        t.setType(type);
+        t.setPercentage(percent);
+        t.setReverseDirection(reverse);
+        t.setPosition({x, 480});
+        scene->addChild(t);
+    };
+    timer(100, host::ProgressTimer::Type::Radial, 25, false);
+    timer(270, host::ProgressTimer::Type::Radial, 25, true);
+    timer(440, host::ProgressTimer::Type::Bar, 30, false);
+    const testing::Image image = frame();
+    const std::array<int, 3> red{255, 0, 0}, grey{128, 128, 128};
+    // Clockwise from twelve: the upper-right quarter.
+    expectNear(at(image, 125, 505), red, "radial upper right");
+    expectNear(at(image, 75, 505), grey, "radial upper left");
+    expectNear(at(image, 125, 455), grey, "radial lower right");
+    // Counter-clockwise: the upper-left quarter.
+    expectNear(at(image, 245, 505), red, "reversed upper left");
+    expectNear(at(image, 295, 505), grey, "reversed upper right");
+    // The bar fills from the left: x from 390 to 420.
+    expectNear(at(image, 400, 480), red, "bar filled part");
+    expectNear(at(image, 430, 480), grey, "bar empty part");
 }
 
 }  // namespace
