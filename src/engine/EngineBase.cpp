@@ -11,6 +11,7 @@
 #include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/LayerColor.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "host/ActionManager.h"
@@ -26,6 +27,7 @@ void loadEngineBaseModule() {
     loadActionModule();
     loadGLProgramStateModule();
     loadNodeModule();
+    loadLayerColorModule();
     loadAudioModule();
 }
 

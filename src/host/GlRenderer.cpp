@@ -105,6 +105,38 @@ GLuint makeTexture(int width, int height, const void* pixels) {
     return name;
 }
 
+// The bound read frame buffer's pixels, top row first.
+std::vector<uint8_t> readTopDown(GLuint framebuffer, int width, int height) {
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<uint8_t> rgba(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row],
+                    row);
+    }
+    return rgba;
+}
+
+// Logs with `what` and the path when the file cannot be written.
+bool writePng(std::vector<uint8_t>& rgba, int w, int h, const std::string& path, const char* what) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        logError(fmt::format("{} \"{}\": {}", what, path, SDL_GetError()));
+        return false;
+    }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) {
+        logError(fmt::format("{} \"{}\" cannot be written: {}", what, path, IMG_GetError()));
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
 const void* attribOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
@@ -139,9 +171,17 @@ GlRenderer::GlRenderer() {
 
     const uint32_t white = 0xFFFFFFFF;
     m_white = makeTexture(1, 1, &white);
+    RenderTarget::setDrawer(this);
 }
 
 GlRenderer::~GlRenderer() {
+    if (RenderTarget::drawer() == this) {
+        RenderTarget::setDrawer(nullptr);
+    }
+    for (auto& [name, target] : m_pictures) {
+        glDeleteFramebuffers(1, &target.fbo);
+        glDeleteRenderbuffers(1, &target.depthStencil);
+    }
     for (auto& [name, texture] : m_uploaded) {
         texture->forgetGpuCopy();
         glDeleteTextures(1, &name);
@@ -165,6 +205,11 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::textureDestroyed(uint32_t gpuName) {
+    if (auto it = m_pictures.find(gpuName); it != m_pictures.end()) {
+        glDeleteFramebuffers(1, &it->second.fbo);
+        glDeleteRenderbuffers(1, &it->second.depthStencil);
+        m_pictures.erase(it);
+    }
     if (m_uploaded.erase(gpuName)) {
         glDeleteTextures(1, &gpuName);
     }
@@ -422,23 +467,62 @@ void GlRenderer::drawList(const DrawList& list, Size2 designSize) {
     glBindVertexArray(0);
 }
 
+uint32_t GlRenderer::pictureTarget(Texture& picture, bool depthStencil) {
+    const GLuint name = bindTexture(&picture);
+    PictureTarget& t = m_pictures[name];
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        if (depthStencil) {
+            glGenRenderbuffers(1, &t.depthStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, picture.width(), picture.height());
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depthStencil);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError(fmt::format("the {}x{} picture's frame buffer is incomplete", picture.width(),
+                                 picture.height()));
+        }
+    }
+    return t.fbo;
+}
+
+void GlRenderer::drawPass(Texture& picture, bool depthStencil, const DrawList& list) {
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureTarget(picture, depthStencil));
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, picture.width(), picture.height());
+    if (depthStencil) {
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    drawList(list, {static_cast<float>(picture.width()), static_cast<float>(picture.height())});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::savePicture(Texture& picture, const std::string& path) {
+    const int w = picture.width(), h = picture.height();
+    std::vector<uint8_t> rgba = readTopDown(pictureTarget(picture, false), w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Straight alpha in the file.
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (size_t c = 0; a && a < 255 && c < 3; ++c) {
+            rgba[i + c] = static_cast<uint8_t>(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
+        }
+    }
+    return writePng(rgba, w, h, path, "saveToFile");
+}
+
 bool GlRenderer::readLastFrame(std::vector<uint8_t>& rgba, int& width, int& height) const {
     if (!m_drawn) {
         return false;
     }
     width = m_targetW;
     height = m_targetH;
-    std::vector<uint8_t> upsideDown(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    rgba.resize(upsideDown.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(&rgba[static_cast<size_t>(y) * row],
-                    &upsideDown[static_cast<size_t>(height - 1 - y) * row], row);
-    }
+    rgba = readTopDown(m_fbo, width, height);
     for (size_t i = 3; i < rgba.size(); i += 4) {
         rgba[i] = 255;
     }
@@ -452,18 +536,7 @@ bool GlRenderer::saveLastFrame(const std::string& path) const {
         logError(fmt::format("no frame drawn yet for the screenshot \"{}\"", path));
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        logError(fmt::format("screenshot \"{}\": {}", path, SDL_GetError()));
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) {
-        logError(fmt::format("cannot write the screenshot \"{}\": {}", path, IMG_GetError()));
-    }
-    SDL_FreeSurface(surface);
-    return ok;
+    return writePng(rgba, w, h, path, "screenshot");
 }
 
 }  // namespace cm::host

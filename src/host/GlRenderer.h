@@ -12,11 +12,12 @@
 
 #include "host/DrawList.h"
 #include "host/Geometry.h"
+#include "host/RenderTarget.h"
 #include "host/Texture.h"
 
 namespace cm::host {
 
-class GlRenderer final : public TextureOwner {
+class GlRenderer final : public TextureOwner, public RenderPassDrawer {
 public:
     // Throws std::runtime_error when the standard program does not build.
     GlRenderer();
@@ -36,6 +37,9 @@ public:
     bool saveLastFrame(const std::string& path) const;
 
     void textureDestroyed(uint32_t gpuName) override;
+    // Render targets' pictures: drawn into through a frame buffer of their own.
+    void drawPass(Texture& picture, bool depthStencil, const DrawList& list) override;
+    bool savePicture(Texture& picture, const std::string& path) override;
 
     // Draws the list into the frame buffer bound now, whose area shows `designSize` units (stencil,
     // programs and blending as in render()). Render targets draw their passes through it.
@@ -65,6 +69,12 @@ private:
     uint32_t m_white = 0;
     std::unordered_map<uint32_t, Texture*> m_uploaded;
     std::unordered_map<uint32_t, CompiledProgram> m_programs;
+    struct PictureTarget {
+        uint32_t fbo = 0, depthStencil = 0;
+    };
+    // By the picture's GL texture.
+    std::unordered_map<uint32_t, PictureTarget> m_pictures;
+    uint32_t pictureTarget(Texture& picture, bool depthStencil);
     uint32_t m_stencilProgram = 0;
     int m_stencilProjLocation = -1, m_stencilThresholdLocation = -1;
     uint32_t m_fboDepthStencil = 0;
