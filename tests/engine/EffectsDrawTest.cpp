@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DrawCheck.h"
 #include "engine/GLProgramState.h"
 #include "host/GlBackend.h"
 #include "host/ProgressTimer.h"
@@ -21,6 +22,8 @@
 
 namespace cm {
 namespace {
+
+using test::expectNear;
 
 struct EffectsDrawTest : host::testing::HostFixture {
     std::unique_ptr<host::GlBackend> backend;
@@ -38,11 +41,7 @@ struct EffectsDrawTest : host::testing::HostFixture {
         host::ProgramLibrary::shared().setFixedTime(std::nullopt);
         std::filesystem::remove(shot());
     }
-    static std::string shot() {
-        return (std::filesystem::temp_directory_path() /
-                ("cm_effects_shot_" + std::to_string(getpid()) + ".png"))
-            .string();
-    }
+    static std::string shot() { return test::shotPath("cm_effects_shot_"); }
     // A 40 x 40 quad of one straight colour at (x, y) drawn with the program.
     host::Sprite& quad(uint32_t rgba, uint32_t program, float x = 270, float y = 480, uint8_t opacity = 255) {
         host::Sprite& s = graph.create<host::Sprite>();
@@ -54,26 +53,12 @@ struct EffectsDrawTest : host::testing::HostFixture {
         scene->addChild(s);
         return s;
     }
-    testing::Image frame() {
-        backend->render();
-        EXPECT_TRUE(backend->saveScreenshot(shot()));
-        auto image = testing::loadPng(shot());
-        return image ? *image : testing::Image{};
-    }
-    static std::array<int, 3> at(const testing::Image& image, int x, int y) {
-        const uint8_t* p = image.at(x, image.height - 1 - y);
-        return {p[0], p[1], p[2]};
-    }
+    testing::Image frame() { return test::drawnFrame(*backend, shot()); }
+    static test::Rgb at(const testing::Image& image, int x, int y) { return test::colourAt(image, x, y); }
     static uint32_t program(const ShaderID& id) {
         return GLProgramState::getInstance().getShader(id)->handle();
     }
 };
-
-void expectNear(std::array<int, 3> actual, std::array<int, 3> expected, const std::string& what) {
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(actual[c], expected[c], 2) << what << " channel " << c;
-    }
-}
 
 TEST_F(EffectsDrawTest, EachProgramComputesItsColour) {
     GLProgramState& registry = GLProgramState::getInstance();

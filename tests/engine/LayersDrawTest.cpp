@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DrawCheck.h"
 #include "NodeFixture.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
@@ -62,36 +63,19 @@ struct LayersDrawTest : test::NodeFixture {
         backend.reset();
         std::filesystem::remove(shot());
     }
-    static std::string shot() {
-        return (std::filesystem::temp_directory_path() /
-                ("cm_layers_shot_" + std::to_string(getpid()) + ".png"))
-            .string();
-    }
+    static std::string shot() { return test::shotPath("cm_layers_shot_"); }
     Ref<Node> picture(uint32_t rgba, int w, int h, double x, double y) {
         Ref<Node> p = Node::createAs<PictureNode>(rgba, w, h);
         p->setPosition(x, y);
         return p;
     }
-    testing::Image frame() {
-        backend->render();
-        EXPECT_TRUE(backend->saveScreenshot(shot()));
-        auto image = testing::loadPng(shot());
-        return image ? *image : testing::Image{};
-    }
-    static std::array<int, 3> at(const testing::Image& image, int x, int y) {
-        const uint8_t* p = image.at(x, image.height - 1 - y);
-        return {p[0], p[1], p[2]};
-    }
+    testing::Image frame() { return test::drawnFrame(*backend, shot()); }
+    static test::Rgb at(const testing::Image& image, int x, int y) { return test::colourAt(image, x, y); }
 };
 
-using Rgb = std::array<int, 3>;
+using test::expectNear;
+using test::Rgb;
 const Rgb kGrey{128, 128, 128}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
-
-void expectNear(Rgb actual, Rgb expected, const std::string& what, int tolerance = 2) {
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_NEAR(actual[c], expected[c], tolerance) << what << " channel " << c;
-    }
-}
 
 TEST_F(LayersDrawTest, ClippingShowsChildrenInsideOutsideAndWithinEachOther) {
     // Each clip: a red 100 x 100 layer, a stencil square of 40 in its middle.
