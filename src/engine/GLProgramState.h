@@ -3,6 +3,9 @@
 // templates by id, and one Shader per id, made on first use and never dropped,
 // so every node showing an id shares that id's shader. Hue shaders are added by
 // id and keep the colour of their first making.
+//
+// Uniforms callers set: `Blur` reads `resolution` (the texture's size in pixels), `blurRadius` and
+// `sampleNum`; `Blur2` reads `blurSize`, a two-component offset in texture coordinates.
 
 #include <map>
 #include <optional>
