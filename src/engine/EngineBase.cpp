@@ -11,11 +11,24 @@
 #include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Label.h"
+#include "engine/LabelFrame.h"
 #include "engine/LayerColor.h"
+#include "engine/LayoutLoader.h"
+#include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/RichText.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneNode.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/TouchAllListener.h"
+#include "engine/TouchListener.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
+#include "host/TouchDispatcher.h"
 
 namespace cm {
 
@@ -24,10 +37,21 @@ void loadEngineBaseModule() {
     // The game's random draws all come from the math extensions' source.
     Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
-    loadActionModule();
+    // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
+    // manager, audio.
     loadGLProgramStateModule();
+    loadTouchListenerModule();
+    loadTouchAllListenerModule();
+    loadMouseListenerModule();
     loadNodeModule();
+    loadSceneNodeModule();
+    loadSpriteModule();
+    loadLayoutModule();
     loadLayerColorModule();
+    loadLabelModule();
+    loadLabelFrameModule();
+    loadRichTextModule();
+    loadSceneManagerModule();
     loadAudioModule();
 }
 
@@ -46,8 +70,13 @@ void stopEngine() {
     GameSetting::destroyInstance();
     Audio::destroyInstance();
     Application::destroyInstance();
+    SceneManager::destroyInstance();
+    resetLayoutModule();
+    SpriteFrameCache::destroyInstance();
+    TextureCache::destroyInstance();
     unloadDirectorModule();
     host::ActionManager::shared().clear();
+    host::TouchDispatcher::shared().clear();
     host::ObjectTable::shared().clear();
     resetObjectModel();
     NativeCall::reset();
