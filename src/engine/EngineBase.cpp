@@ -11,10 +11,12 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
 #include "engine/Label.h"
 #include "engine/LabelFrame.h"
+#include "engine/LayerColor.h"
 #include "engine/LayoutLoader.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
@@ -41,6 +43,7 @@ void loadEngineBaseModule() {
     loadDirectorModule();
     // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
     // manager, audio.
+    loadGLProgramStateModule();
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
@@ -48,6 +51,7 @@ void loadEngineBaseModule() {
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();
+    loadLayerColorModule();
     loadLabelModule();
     loadLabelFrameModule();
     loadRichTextModule();
