@@ -57,6 +57,9 @@ public:
     bool isTextureRectRotated() const;
     // "Normal", "Additive", "One", "NonPre"; any other id changes nothing.
     void setBlendID(std::string_view id);
+    // Sprites take the grey and black programs made for textured pictures (ids 2 and 5).
+    Ref<Shader> setGrayShader() override { return setShaderByID(ShaderID{2}); }
+    Ref<Shader> setBlackShader() override { return setShaderByID(ShaderID{5}); }
 
     // ---- The percent bar: the left part of the picture, over percent of its full width
     void setRatio(double ratio) { setPercent(ratio * 100); }

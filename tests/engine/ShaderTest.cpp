@@ -5,6 +5,7 @@
 
 #include "NodeFixture.h"
 #include "engine/GLProgramState.h"
+#include "engine/Sprite.h"
 #include "host/ShaderProgram.h"
 
 namespace cm {
@@ -71,6 +72,17 @@ TEST_F(ShaderTest, AHueShaderKeepsItsFirstColourAndItsLightVariantStaysOutOfTheL
     EXPECT_EQ(car->m_light->m_id, ShaderID{"Lightcar"});
     EXPECT_FALSE(registry.m_shaderList.contains(ShaderID{"Lightcar"}));
     EXPECT_EQ(registry.getShader(ShaderID{"car"}), car);
+}
+
+TEST_F(ShaderTest, SpritesTakeTheTexturedGreyAndBlackPrograms) {
+    runScene();
+    loadSpriteModule();
+    Ref<Sprite> s = Sprite::create("missing-on-purpose.png");
+    EXPECT_EQ(s->setGrayShader()->m_id, ShaderID{2});
+    EXPECT_EQ(s->setBlackShader()->m_id, ShaderID{5});
+    Node& asNode = *s;
+    asNode.clearShader();
+    EXPECT_EQ(asNode.setGrayShader()->m_id, ShaderID{2});
 }
 
 TEST_F(ShaderTest, NodeSwitchesBetweenItsOwnProgramEffectsAndLitVariants) {
