@@ -1,0 +1,113 @@
+// Picture lookups by name through the frame memo beside the host's frame cache, sprites made by
+// frame name, and a 200-node layout built from its cached document.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/LayoutLoader.h"
+#include "engine/ObjectRegistry.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "host/FileSystem.h"
+#include "host/SceneGraph.h"
+#include "host/Texture.h"
+
+namespace {
+
+constexpr int kFrames = 500;
+constexpr int kLayoutNodes = 200;
+
+struct World {
+    std::filesystem::path assets = std::filesystem::temp_directory_path() / "cm_sprite_bench";
+    std::vector<std::string> names;
+
+    World() {
+        cm::resetObjectModel();
+        cm::installObjectModel();
+        cm::loadNodeModule();
+        cm::loadSpriteModule();
+        cm::loadLayoutModule();
+        cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
+        cm::host::FileSystem::instance().addSearchPath(assets.string() + "/", true);
+        auto texture = cm::host::Texture::solid(256, 256, 0xFFFFFFFF);
+        for (int i = 0; i < kFrames; ++i) {
+            names.push_back(fmt::format("GameScene/car_{}.png", i));
+            graph.spriteFrames().addSpriteFrame(names.back(), {texture, {0, 0, 16, 16}, false, {}, {16, 16}});
+        }
+        std::string children;
+        for (int i = 0; i < kLayoutNodes; ++i) {
+            children +=
+                fmt::format(R"({}{{"type": "Sprite", "name": "n{}", "image": "{}", "position": [{}, {}]}})",
+                            i ? "," : "", i, names[i], i, i);
+        }
+        std::filesystem::create_directories(assets);
+        std::ofstream(assets / "Panel.layout")
+            << R"({"root": {"name": "Scene", "children": [)" << children << "]}}";
+    }
+    ~World() {
+        cm::resetLayoutModule();
+        cm::SpriteFrameCache::destroyInstance();
+        cm::Application::destroyInstance();
+        cm::Director::destroyInstance();
+        cm::resetObjectModel();
+        std::filesystem::remove_all(assets);
+    }
+};
+
+void lookupOurs(benchmark::State& state) {
+    World world;
+    cm::SpriteFrameCache& frames = cm::SpriteFrameCache::getInstance();
+    for (auto _ : state) {
+        for (const std::string& name : world.names) {
+            benchmark::DoNotOptimize(frames.frame(name));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(lookupOurs)->Name("frameLookup/ours");
+
+void lookupHost(benchmark::State& state) {
+    World world;
+    cm::host::SpriteFrameCache& frames = cm::Director::getInstance().sceneGraph().spriteFrames();
+    for (auto _ : state) {
+        for (const std::string& name : world.names) {
+            benchmark::DoNotOptimize(frames.find(name));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(lookupHost)->Name("frameLookup/host");
+
+void spriteByName(benchmark::State& state) {
+    World world;
+    cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            benchmark::DoNotOptimize(cm::Sprite::create(world.names[static_cast<size_t>(i)]));
+        }
+        graph.endFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(spriteByName)->Name("spriteByName");
+
+void layoutBuild(benchmark::State& state) {
+    World world;
+    cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cm::createFromCSFile("Panel"));
+        graph.endFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * kLayoutNodes);
+}
+BENCHMARK(layoutBuild)->Name("layoutBuild/200nodes");
+
+}  // namespace
