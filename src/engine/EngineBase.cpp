@@ -10,6 +10,8 @@
 #include "engine/Director.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
+#include "engine/Label.h"
+#include "engine/LabelFrame.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
@@ -35,6 +37,8 @@ void loadEngineBaseModule() {
     loadNodeModule();
     loadSceneNodeModule();
     loadSceneManagerModule();
+    loadLabelModule();
+    loadLabelFrameModule();
     loadAudioModule();
 }
 

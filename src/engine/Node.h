@@ -190,7 +190,8 @@ public:
     void setCascadeOpacityEnabled(bool flag);
     // Alpha 255.
     Color getColor() const;
-    void setColor(int r = 255, int g = 255, int b = 255);
+    // Label takes its place with the text colour.
+    virtual void setColor(int r = 255, int g = 255, int b = 255);
     // A text of "#" and six hexadecimal digits; throws std::invalid_argument for a text that is no
     // colour.
     void setColorHex(std::string_view text);

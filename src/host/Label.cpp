@@ -112,6 +112,13 @@ void Label::setFont(std::string path, int size) {
     changed();
 }
 
+void Label::setBitmapFont(std::string fntPath, Vec2 imageOffset) {
+    m_bitmapPath = std::move(fntPath);
+    m_imageOffset = imageOffset;
+    m_bitmap = loadBitmapFont(graph(), m_bitmapPath);
+    changed();
+}
+
 void Label::setString(std::string utf8) {
     if (utf8 != m_text) {
         m_text = std::move(utf8);
@@ -185,9 +192,25 @@ const Texture* Label::texture() const {
     return m_texture.get();
 }
 
+void Label::refreshBitmapContent() {
+    m_texture.reset();
+    m_placeholder = !m_bitmap;
+    m_bitmapLayout = m_bitmap ? m_bitmap->font->layout(
+                                    m_text, m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth,
+                                    static_cast<int>(m_hAlign), m_lineHeight)
+                              : BitmapFont::Layout{};
+    m_lines = m_bitmapLayout.lines;
+    m_next = m_bitmapLayout.next;
+    setContentSize(m_bitmapLayout.size);
+}
+
 void Label::refreshContent() {
     SceneGraph& g = graph();
-    TTF_Font* font = g.fonts().font(m_font, m_size);
+    if (isBitmapFont() && m_bitmap) {
+        refreshBitmapContent();
+        return;
+    }
+    TTF_Font* font = isBitmapFont() ? nullptr : g.fonts().font(m_font, m_size);
     m_placeholder = font == nullptr;
     if (!font) {
         size_t count = 0;
@@ -286,6 +309,15 @@ void Label::refreshContent() {
 }
 
 void Label::draw(DrawList& out, const Affine& world, Color4B shown) {
+    if (isBitmapFont() && m_bitmap) {
+        contentSize();
+        const Color4B tinted{static_cast<uint8_t>(shown.r * m_textColor.r / 255),
+                             static_cast<uint8_t>(shown.g * m_textColor.g / 255),
+                             static_cast<uint8_t>(shown.b * m_textColor.b / 255),
+                             static_cast<uint8_t>(shown.a * m_textColor.a / 255)};
+        drawBitmapText(out, *m_bitmap, m_bitmapLayout, m_imageOffset, program(), world, tinted);
+        return;
+    }
     const Texture* tex = texture();
     if (!tex) {
         return;

@@ -5,10 +5,16 @@
 // between any two characters of text without spaces (CJK). The content size
 // is the text's box, or the given dimensions. A font that cannot be opened is
 // a logged error and shows the placeholder in the text's place.
+//
+// The same node shows bitmap-font text instead once it is given a BMFont file:
+// glyph pictures in the text colour, laid out with the line width, alignment
+// and line height; outline, glow and shadow are not drawn for them.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/BitmapFont.h"
 #include "host/Node.h"
 #include "host/Texture.h"
 
@@ -21,10 +27,21 @@ class Label : public Node {
 public:
     static constexpr std::string_view kTypeName = "Label";
     static constexpr std::string_view kNormalFont = "Fonts/Normal.ttf";
+    // The device's system font: on this host the normal font with its fallbacks.
+    static constexpr std::string_view kSystemFont = kNormalFont;
 
     explicit Label(SceneGraph& graph);
 
     void setFont(std::string path, int size);
+    // Bitmap-font text from a BMFont file (path with extension); the image offset shifts every
+    // glyph's rectangle on its page. A file that cannot be loaded (logged) shows the placeholder.
+    void setBitmapFont(std::string fntPath, Vec2 imageOffset = {});
+    bool isBitmapFont() const { return !m_bitmapPath.empty(); }
+    // The host has no fonts by name: the name is kept and the system font drawn.
+    void setSystemFontName(std::string name) { m_systemFontName = std::move(name); }
+    const std::string& systemFontName() const { return m_systemFontName; }
+    // Lays the text out and renders it again.
+    void requestSystemFontRefresh() { changed(); }
     const std::string& fontPath() const { return m_font; }
     int fontSize() const { return m_size; }
     void setString(std::string utf8);
@@ -76,6 +93,13 @@ private:
     Color4B m_textColor;
     float m_lineHeight = 0;
     Effect m_outline, m_shadow, m_glow;
+    std::string m_systemFontName;
+    std::string m_bitmapPath;
+    Vec2 m_imageOffset;
+    std::optional<LoadedBitmapFont> m_bitmap;
+    BitmapFont::Layout m_bitmapLayout;
+
+    void refreshBitmapContent();
 
     std::shared_ptr<Texture> m_texture;
     bool m_placeholder = false;

@@ -12,7 +12,7 @@
 namespace cm::host {
 
 SceneGraph::SceneGraph(ObjectTable& table, std::filesystem::path assetRoot)
-    : m_table(table), m_textures(assetRoot), m_fonts(assetRoot) {}
+    : m_table(table), m_textures(assetRoot), m_fonts(assetRoot), m_resolve(rootResolver(assetRoot)) {}
 
 SceneGraph::~SceneGraph() {
     m_nodeEvents = nullptr;
@@ -33,6 +33,7 @@ SceneGraph::~SceneGraph() {
 void SceneGraph::setAssetResolver(const AssetResolver& resolver) {
     m_textures.setAssetResolver(resolver);
     m_fonts.setAssetResolver(resolver);
+    m_resolve = resolver;
 }
 
 void SceneGraph::adopt(Node& node, Handle h) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // system's search paths.
     void setAssetRoot(const std::filesystem::path& root) { setAssetResolver(rootResolver(root)); }
     void setAssetResolver(const AssetResolver& resolver);
+    // The file that a resource name stands for, as textures and fonts find it.
+    std::string resolveAsset(std::string_view name) const { return m_resolve(name); }
 
     // ---- Nodes
     // Makes a node of type T (Node, Sprite, Label, Scale9Sprite, Scene) under T::kTypeName; the frame
@@ -106,6 +109,7 @@ private:
     TextureCache m_textures;
     SpriteFrameCache m_frames;
     FontCache m_fonts;
+    AssetResolver m_resolve;
     float m_designWidth = 540;
     float m_designHeight = 960;
     uint64_t m_arrival = 0;
