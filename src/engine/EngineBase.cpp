@@ -12,13 +12,16 @@
 #include "engine/Http.h"
 #include "engine/Label.h"
 #include "engine/LabelFrame.h"
+#include "engine/ListView.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
+#include "engine/ScrollView.h"
 #include "engine/TouchAllListener.h"
 #include "engine/TouchListener.h"
+#include "engine/UI.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 #include "host/TouchDispatcher.h"
@@ -37,6 +40,9 @@ void loadEngineBaseModule() {
     loadNodeModule();
     loadSceneNodeModule();
     loadSceneManagerModule();
+    loadUIModule();
+    loadListViewModule();
+    loadScrollViewModule();
     loadLabelModule();
     loadLabelFrameModule();
     loadAudioModule();
