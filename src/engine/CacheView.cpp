@@ -135,7 +135,11 @@ void CacheView::checkVertical() {
         m_itemList.push_back(item);
         updateItem(m_itemList.back());
     }
-    while (isBottomItemOutBoundary()) {
+    // A node moves up only when it lands below the top boundary: a pool taller than the view plus one
+    // row would otherwise send the node just moved down straight back, and the list would never
+    // scroll past its pool.
+    while (isBottomItemOutBoundary() &&
+           getItemWorldY(m_itemList.back()) + span < m_contentHeight + m_itemHeight / 2 + m_itemMargin) {
         CacheItem item = m_itemList.back();
         m_itemList.pop_back();
         item.node->addPosition(0, span);
