@@ -8,10 +8,12 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
 #include "engine/Label.h"
 #include "engine/LabelFrame.h"
+#include "engine/LayerColor.h"
 #include "engine/ListView.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
@@ -37,10 +39,12 @@ void loadEngineBaseModule() {
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
+    loadGLProgramStateModule();
     loadNodeModule();
     loadSceneNodeModule();
     loadSceneManagerModule();
     loadUIModule();
+    loadLayerColorModule();
     loadListViewModule();
     loadScrollViewModule();
     loadLabelModule();
