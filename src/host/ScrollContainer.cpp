@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/DrawList.h"
 #include "host/SceneGraph.h"
 
 namespace cm::host {
@@ -259,6 +260,18 @@ void ScrollContainer::tick(float delta) {
         }
         m_auto = AutoScroll{p, inside, kBounceSeconds, 0, true};
     }
+}
+
+void ScrollContainer::beginContent(DrawList& out, const Affine& world, Color4B /*shown*/) {
+    out.addStencilBegin(1, false);
+    const Size2 size = contentSize();
+    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height},
+                QuadUV{{0, 1, 0, 1}, {1, 1, 0, 0}}, Color4B{});
+    out.addStencilContent();
+}
+
+void ScrollContainer::endContent(DrawList& out) {
+    out.addStencilEnd();
 }
 
 // ---- List

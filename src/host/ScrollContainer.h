@@ -5,8 +5,8 @@
 // with bouncing on, it follows the finger at half the distance and springs
 // back when let go. Moves report "scrolling" while the content moves.
 //
-// The container does not clip its content: the host's renderer has no clip
-// rectangle yet.
+// The content shows only inside the view's rectangle (a stencil of that
+// rectangle around the view's drawing).
 
 #include <optional>
 #include <vector>
@@ -73,6 +73,8 @@ public:
     bool isDragging() const { return m_dragging; }
 
     void tick(float delta) override;
+    void beginContent(DrawList& out, const Affine& world, Color4B shown) override;
+    void endContent(DrawList& out) override;
 
 protected:
     // The kind whose router hears this view.
