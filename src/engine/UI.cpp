@@ -96,6 +96,25 @@ host::Handle CheckBox::createNode(const std::string& background, const std::stri
         std::vector<std::string>{background, backgroundSelected, cross, backgroundDisabled, crossDisabled});
 }
 
+void CheckBox::onEnter() {
+    Node::onEnter();
+    auto touch = TouchRecord::create();
+    std::weak_ptr<Node> weak = weak_from_this();
+    auto inside = [weak](const Vec& p) {
+        const Ref<Node> box = weak.lock();
+        const auto* h = box ? box->nativeAs<host::CheckBoxWidget>() : nullptr;
+        return h && h->isTouchEnabled() && box->isRootVisible() && box->getBoundingBox().isContainsPoint(p);
+    };
+    touch->onBegan = [inside](TouchRecord&, const Vec& p) { return inside(p); };
+    touch->onEnded = [weak, inside](TouchRecord&, const Vec& p) {
+        const Ref<Node> box = weak.lock();
+        if (box && inside(p)) {
+            box->nativeAs<host::CheckBoxWidget>()->toggle();
+        }
+    };
+    addTouchListener(*this, touch);
+}
+
 void CheckBox::setSelected(bool isSelected) {
     if (auto* h = nativeAs<host::CheckBoxWidget>()) {
         h->setSelected(isSelected);

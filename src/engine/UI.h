@@ -126,6 +126,8 @@ public:
                                    const std::string& cross, const std::string& backgroundDisabled,
                                    const std::string& crossDisabled);
 
+    // A tap on the box flips it and reports the change.
+    void onEnter() override;
     void setSelected(bool isSelected);
     bool isSelected() const;
     void addEventListener(WidgetEventListener listener);

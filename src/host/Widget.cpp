@@ -196,7 +196,8 @@ void CheckBoxWidget::setSelected(bool selected) {
     m_selected = selected;
     const std::string& picture = selected && !m_images[1].empty() ? m_images[1] : m_images[0];
     if (!picture.empty() && picture != textureFile()) {
-        loadTexture(picture, 0);
+        // The box keeps its size across its pictures.
+        showPicture(picture, 0, false);
     }
 }
 

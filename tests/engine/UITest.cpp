@@ -56,6 +56,21 @@ TEST_F(UITest, TheRouterHandsEachEventToTheListenerOfItsWrapperAndDropsTheRest) 
     EXPECT_TRUE(silent->isSelected());
 }
 
+TEST_F(UITest, ATapOnACheckBoxFlipsItAndATapBesideItDoesNot) {
+    Ref<CheckBox> box = CheckBox::create("a.png", "b.png", "", "", "");
+    box->setContentSize(40, 40);
+    box->setPosition(100, 100);
+    scene->addChild(*box);
+    frame();
+    std::vector<int> events;
+    box->addEventListener([&](Node&, int type) { events.push_back(type); });
+    const Rect r = box->getBoundingBox();
+    tap(static_cast<float>(r.x + 5), static_cast<float>(r.y + 5));
+    tap(static_cast<float>(r.x - 5), static_cast<float>(r.y + 5));
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_EQ(events, std::vector<int>{host::widget_event::kCheckBoxSelected});
+}
+
 TEST_F(UITest, LayoutChildrenOfTheWidgetKindsGetTheirClasses) {
     host::SceneGraph& g = graph();
     EXPECT_NE(std::dynamic_pointer_cast<Text>(Node::castNode(g.create<host::TextWidget>().handle())),
