@@ -19,6 +19,8 @@
 #include "core/Main.h"
 #include "engine/Director.h"
 #include "engine/EngineBase.h"
+#include "engine/LoadingScene.h"
+#include "engine/SceneManager.h"
 #include "host/FileSystem.h"
 #include "host/GlBackend.h"
 #include "host/HostApp.h"
@@ -26,6 +28,9 @@
 #include "host/NullBackend.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
+#include "player/Player.h"
+#include "player/TableFiles.h"
+#include "services/SdkHelper.h"
 
 namespace {
 
@@ -110,6 +115,14 @@ void loadPhysicsBaseModule() {
     cm::physics::loadModule();
 }
 
+// The game's modules: the tables read from the asset folder, the analytics service on the bridge, and
+// the scenes that can be run by name.
+void loadGameModules() {
+    cm::useTableFiles();
+    cm::SdkHelper::instance();
+    cm::SceneManager::getInstance().registerScene<cm::LoadingScene>("LoadingScene");
+}
+
 // The configuration text the host hands over: "config.json" of the asset folder when there is one.
 std::string readConfigText(const std::string& assets) {
     std::ifstream file(std::filesystem::path(assets) / "config.json");
@@ -185,8 +198,16 @@ int main(int argc, char** argv) {
             return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
         });
     }
-    host.setProgram(
-        {[&bridge] { cm::startup(cm::engineStartupSteps(&bridge, loadPhysicsBaseModule)); }, cm::stopEngine});
+    host.setProgram({[&bridge] {
+                         cm::StartupSteps steps = cm::engineStartupSteps(&bridge, loadPhysicsBaseModule);
+                         steps.loadGameModules = loadGameModules;
+                         cm::startup(steps);
+                     },
+                     [] {
+                         cm::Player::reset();
+                         cm::SdkHelper::reset();
+                         cm::stopEngine();
+                     }});
     host.run({.maxFrames = options->frames, .paced = options->frames < 0});
 
     int status = 0;

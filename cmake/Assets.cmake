@@ -67,7 +67,20 @@ add_custom_command(OUTPUT ${ttf_outputs}
     DEPENDS ${CM_CJK_FONT}
     VERBATIM)
 
-add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs})
+# The game tables are read as they stand in the repository.
+file(GLOB table_sources CONFIGURE_DEPENDS ${asset_src}/data/*.json)
+set(table_outputs "")
+foreach(table ${table_sources})
+    get_filename_component(name ${table} NAME)
+    add_custom_command(OUTPUT ${CM_ASSET_DIR}/data/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${table} ${CM_ASSET_DIR}/data/${name}
+        DEPENDS ${table}
+        VERBATIM)
+    list(APPEND table_outputs ${CM_ASSET_DIR}/data/${name})
+endforeach()
+
+add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs}
+                                     ${table_outputs})
 
 add_custom_target(contact_sheet
     COMMAND $<TARGET_FILE:cm_contactsheet> ${inventory} ${CM_ASSET_DIR} ${CMAKE_BINARY_DIR}/contact

@@ -31,6 +31,9 @@ bool startup(const StartupSteps& steps) {
 
         NativeCall::install(steps.bridge);
 
+        if (steps.loadGameModules) {
+            steps.loadGameModules();
+        }
         if (steps.initApplication) {
             steps.initApplication();
         }

@@ -17,13 +17,15 @@ struct StartupSteps {
     std::function<void()> loadEngineBase;
     // The physics layer's base module, right after it.
     std::function<void()> loadPhysicsBase;
+    // The game's own modules: scenes and panels entered in their registries, tables found.
+    std::function<void()> loadGameModules;
     // init of the application object.
     std::function<void()> initApplication;
 };
 
 // Settings, the log decision, the remote-parameter defaults, the layers' base modules, the bridge's
-// callback entry, then the application. A failing step is reported once and the rest do not run;
-// answers false then.
+// callback entry, the game's modules, then the application. A failing step is reported once and the rest do
+// not run; answers false then.
 bool startup(const StartupSteps& steps);
 
 }  // namespace cm

@@ -56,11 +56,6 @@ std::vector<host::Handle> members(const char* group, const std::vector<HostActio
     return handles;
 }
 
-// The host's actions stepped from the application's update set.
-struct ActionStepper : Updatable {
-    void update(float delta) override { host::ActionManager::shared().update(delta); }
-};
-
 }  // namespace
 
 // ---- HostAction
@@ -288,11 +283,6 @@ HostAction RemoveAction() {
 HostAction ShakeAction() {
     return Sequence(MoveBy(0.05, 10, 0), MoveBy(0.1, -10, 0), MoveBy(0.1, 2, 0), MoveBy(0.1, -2, 0),
                     MoveBy(0.05, 0, 0));
-}
-
-void loadActionModule() {
-    static ActionStepper stepper;
-    Application::getInstance().addToUpdateList(stepper);
 }
 
 }  // namespace cm

@@ -121,8 +121,4 @@ HostAction RemoveAction();
 // A horizontal shake of 0.4 s that ends where it started.
 HostAction ShakeAction();
 
-// The action module's part of the engine layer's load: the host's actions are stepped once a frame,
-// from the application's update set.
-void loadActionModule();
-
 }  // namespace cm

@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/Node.h"
 #include "engine/Visible.h"
+#include "host/ActionManager.h"
 #include "host/HostApp.h"
 #include "host/Node.h"
 #include "host/ObjectTable.h"
@@ -144,6 +145,8 @@ void Director::stepScene(float delta) {
     host::SceneGraph& graph = sceneGraph();
     graph.beginFrame();
     graph.update(delta);
+    // The host's actions run in the same frame pass as the nodes' updates.
+    host::ActionManager::shared().update(delta);
     graph.endFrame();
 }
 

@@ -14,13 +14,18 @@
 #include "engine/Label.h"
 #include "engine/LabelFrame.h"
 #include "engine/LayerColor.h"
+#include "engine/LayoutLoader.h"
 #include "engine/ListView.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/RichText.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/TouchAllListener.h"
 #include "engine/TouchListener.h"
 #include "engine/UI.h"
@@ -35,20 +40,24 @@ void loadEngineBaseModule() {
     // The game's random draws all come from the math extensions' source.
     Application::getInstance().hooks().seedRandom = [](uint32_t seed) { mathx::seedRandom(seed); };
     loadDirectorModule();
-    loadActionModule();
+    // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
+    // manager, audio.
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
     loadGLProgramStateModule();
     loadNodeModule();
     loadSceneNodeModule();
-    loadSceneManagerModule();
+    loadSpriteModule();
+    loadLayoutModule();
     loadUIModule();
     loadLayerColorModule();
     loadListViewModule();
     loadScrollViewModule();
     loadLabelModule();
     loadLabelFrameModule();
+    loadRichTextModule();
+    loadSceneManagerModule();
     loadAudioModule();
 }
 
@@ -68,6 +77,9 @@ void stopEngine() {
     Audio::destroyInstance();
     Application::destroyInstance();
     SceneManager::destroyInstance();
+    resetLayoutModule();
+    SpriteFrameCache::destroyInstance();
+    TextureCache::destroyInstance();
     unloadDirectorModule();
     host::ActionManager::shared().clear();
     host::TouchDispatcher::shared().clear();

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Setting.h"
+#include "engine/LayoutLoader.h"
 #include "host/SceneGraph.h"
 
 namespace cm {
@@ -187,6 +188,14 @@ bool useSystemFont() {
 
 void loadLabelModule() {
     addCppNodeClass(classOf<Label>());
+    // A layout's text: TrueType, in the normal font and size unless the file names others.
+    addLayoutKind("Label", [](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
+        host::Label& label = graph.create<host::Label>();
+        label.setFont(data.font.empty() ? std::string(Label::kNormalFont) : data.font,
+                      fontSizeOf(data.fontSize.value_or(Label::kFontSize)));
+        label.setString(data.text);
+        return label;
+    });
 }
 
 }  // namespace cm

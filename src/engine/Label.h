@@ -115,7 +115,7 @@ private:
 // Whether labels use the system font: `useSystemFont` of the host's configuration in g_setting.
 bool useSystemFont();
 
-// Enters Label under the host's class id of "Label".
+// Enters Label under the host's class id of "Label", and its kind for layout files.
 void loadLabelModule();
 
 }  // namespace cm

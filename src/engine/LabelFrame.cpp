@@ -1,5 +1,6 @@
 #include "engine/LabelFrame.h"
 
+#include "engine/LayoutLoader.h"
 #include "host/SceneGraph.h"
 
 namespace cm {
@@ -38,6 +39,12 @@ void LabelFrame::setFontName(std::string_view fontName) {
 
 void loadLabelFrameModule() {
     addCppNodeClass(classOf<LabelFrame>());
+    addLayoutKind("LabelFrame", [](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
+        host::FrameFontLabel& label = graph.create<host::FrameFontLabel>();
+        label.setFontName(data.font);
+        label.setString(data.text);
+        return label;
+    });
 }
 
 }  // namespace cm

@@ -31,7 +31,8 @@ private:
     host::FrameFontLabel* frameLabel() const { return nativeAs<host::FrameFontLabel>(); }
 };
 
-// Enters LabelFrame under the host's class id of "LabelFrame".
+// Enters LabelFrame under the host's class id of "LabelFrame", and its kind for layout files (the
+// font's path without extension in `font`).
 void loadLabelFrameModule();
 
 }  // namespace cm

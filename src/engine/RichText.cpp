@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "engine/Color.h"
+#include "engine/LayoutLoader.h"
 
 namespace cm {
 
@@ -158,6 +159,10 @@ void RichText::updateItemPosition() {
         height = std::max(height, y + size.height);
     }
     setContentSize(width, height);
+}
+
+void loadRichTextModule() {
+    registerLayoutClass<RichText>("RichText");
 }
 
 }  // namespace cm

@@ -54,4 +54,7 @@ public:
     std::optional<double> m_normalScale;
 };
 
+// Enters RichText as a class that layout files can name ("class": "RichText").
+void loadRichTextModule();
+
 }  // namespace cm

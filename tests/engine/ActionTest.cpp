@@ -9,6 +9,7 @@
 
 #include "engine/ActionFixture.h"
 #include "engine/Application.h"
+#include "engine/Director.h"
 #include "host/Ease.h"
 
 namespace cm::test {
@@ -202,12 +203,10 @@ TEST_F(ActionFixture, JumpToTakesAnEaseAndLands) {
     expectAt(*node, 30, 0);
 }
 
-TEST_F(ActionFixture, TheLoadedModuleStepsActionsFromTheApplicationsUpdate) {
-    loadActionModule();
+TEST_F(ActionFixture, TheDirectorsFrameStepsActions) {
     runAction(*node, MoveBy(1, 10, 0));
-    Application::getInstance().update(0.5f);
+    Director::getInstance().stepScene(0.5f);
     expectAt(*node, 5, 0);
-    Application::destroyInstance();
 }
 
 }  // namespace

@@ -235,6 +235,22 @@ TEST_F(FrameFontLabelTest, ATextLabelWithABitmapFontLaysOutByItsLineWidthAndAlig
     EXPECT_EQ(l.nextFontPosition(), (Vec2{2.0f * kFixtureAdvance, 0}));
     EXPECT_EQ(quads(l), 4u);
 
+    // The image offset moves every glyph's rectangle on its page, not the glyph on screen.
+    auto firstCorner = [&](Vec2 offset) {
+        Label& shifted = graph.create<Label>();
+        shifted.setBitmapFont(font + ".fnt", offset);
+        shifted.setString("0");
+        DrawList list;
+        list.build(&shifted);
+        return list.vertices().at(0);
+    };
+    const Vertex plain = firstCorner({}), moved = firstCorner({12, 1});
+    const float pageWidth = 12 * 12, pageHeight = 16;
+    EXPECT_FLOAT_EQ(moved.u - plain.u, 12 / pageWidth);
+    EXPECT_FLOAT_EQ(moved.v - plain.v, 1 / pageHeight);
+    EXPECT_EQ(moved.x, plain.x);
+    EXPECT_EQ(moved.y, plain.y);
+
     Label& missing = graph.create<Label>();
     missing.setBitmapFont(dir.file("Nowhere.fnt"));
     missing.setString("12");

@@ -1,0 +1,26 @@
+#pragma once
+// The player's save files through the file utilities: "Data/<name>" in the save
+// text with its "_backup" copy, the backup read when the main file does not.
+
+#include "engine/FileUtils.h"
+#include "player/PlayerEnv.h"
+
+namespace cm {
+
+class FileUtilsStore : public SaveStore {
+public:
+    explicit FileUtilsStore(FileUtils& files = FileUtils::getInstance()) : m_files(files) {}
+
+    std::optional<Value> loadTable(const std::string& fileName) override {
+        Value table = m_files.loadTableFile(fileName);
+        return table.isTable() ? std::optional<Value>(std::move(table)) : std::nullopt;
+    }
+    bool saveTable(const Value& table, const std::string& fileName) override {
+        return m_files.saveToTableFile(table, fileName);
+    }
+
+private:
+    FileUtils& m_files;
+};
+
+}  // namespace cm
