@@ -42,6 +42,7 @@ void loadEngineBaseModule() {
     loadDirectorModule();
     // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
     // manager, audio.
+    loadGLProgramStateModule();
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();

@@ -21,6 +21,8 @@ class Node;
 class GLProgramState {
 public:
     static GLProgramState& getInstance();
+    // Forgets every shader (between tests); nodes keep the shaders they hold.
+    static void destroyInstance() { getInstance().m_shaderList.clear(); }
 
     // The shader of a template id, made on first use (a template with a light variant makes that
     // too). Null (logged) for an id that is neither a template nor a hue shader made before.

@@ -15,7 +15,7 @@ public:
     static constexpr std::string_view kModuleName = "RenderTexture";
 
     // Width and height default to the visible area's; stencil is the depth-stencil format number,
-    // 0 for none.
+    // 0 for none (clipping nodes drawn into such a picture do not clip).
     static Ref<RenderTexture> create(std::optional<double> width = std::nullopt,
                                      std::optional<double> height = std::nullopt, int stencil = 0);
     static host::Handle createNode(std::optional<double> width, std::optional<double> height, int stencil);

@@ -166,7 +166,7 @@ void Sprite::setPercent(double percent) {
 
 void Sprite::runPercentAction(double percent, double duration, int curveId) {
     if (!m_percentAction) {
-        m_percentAction.emplace();
+        m_percentAction = PercentAction{};
         if (!m_percent) {
             setPercent(0);
         }

@@ -8,6 +8,7 @@
 #include "NodeFixture.h"
 #include "engine/ClippingNode.h"
 #include "engine/DrawNode.h"
+#include "engine/DynamicScreenshot.h"
 #include "engine/LayerColor.h"
 #include "engine/LayerGradient.h"
 #include "engine/LinkNode.h"
@@ -215,6 +216,19 @@ TEST_F(LayersTest, RenderTextureWithoutTheGlBackendDrawsAndSavesNothing) {
     EXPECT_TRUE(loggedErrorContaining("nothing is drawn"));
     rt->updateRender();
     EXPECT_TRUE(rt->isVisible());
+}
+
+TEST_F(LayersTest, DynamicScreenshotIsTheOneChildShownWhileItRedraws) {
+    Ref<LayerColor> backdrop = LayerColor::create();
+    scene->addChild(*backdrop);
+    Ref<DynamicScreenshot> shot = DynamicScreenshot::create(64, 64);
+    scene->addChild(*shot);
+    EXPECT_TRUE(shot->native()->isUpdateScheduled()) << "the host calls it every frame from its entry";
+    graph().update(1.0f / 60);
+    EXPECT_FALSE(backdrop->isVisible());
+    EXPECT_TRUE(shot->isVisible());
+    shot->stopRender();
+    EXPECT_FALSE(shot->native()->isUpdateScheduled());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace cm {
 namespace {
 
 struct ShaderTest : test::NodeFixture {
+    ShaderTest() { GLProgramState::destroyInstance(); }
     GLProgramState& registry = GLProgramState::getInstance();
     static const host::Uniform* uniform(const Shader& s, std::string_view name) {
         const host::ProgramState* state = host::ProgramLibrary::shared().find(s.handle());
