@@ -1,5 +1,6 @@
 #include "engine/ListView.h"
 
+#include "engine/LayoutLoader.h"
 #include "engine/NodeAnimation.h"
 #include "engine/ScrollView.h"
 
@@ -211,6 +212,9 @@ void ListView::runInitAction(Node& node) {
 
 void loadListViewModule() {
     addCppNodeClass(classOf<ListView>());
+    addLayoutKind("ListView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::ListContainer>();
+    });
 }
 
 }  // namespace cm

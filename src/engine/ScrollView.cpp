@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/LayoutLoader.h"
 #include "engine/NodeAnimation.h"
 
 namespace cm {
@@ -353,6 +354,9 @@ void ScrollView::updateScrollPercent() {
 
 void loadScrollViewModule() {
     addCppNodeClass(classOf<ScrollView>());
+    addLayoutKind("ScrollView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::ScrollContainer>();
+    });
 }
 
 }  // namespace cm

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/LayoutLoader.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/VideoPlayer.h"
 
@@ -270,6 +271,33 @@ void loadUIModule() {
     for (const char* kind : {"EditBox", "CheckBox", "PageView", "ListView", "ScrollView", "VideoPlayer"}) {
         host::setWidgetRouter(kind, routeWidgetEvent);
     }
+    // The widget kinds a layout file can name; a picture's type is read from the frame cache.
+    const auto textKind = [](auto* tag) {
+        return [tag](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
+            auto& text = graph.create<std::remove_pointer_t<decltype(tag)>>();
+            text.setString(data.text);
+            return text;
+        };
+    };
+    addLayoutKind("Widget", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::Widget>();
+    });
+    addLayoutKind("Text", textKind(static_cast<host::TextWidget*>(nullptr)));
+    addLayoutKind("TextField", textKind(static_cast<host::TextFieldWidget*>(nullptr)));
+    addLayoutKind("TextBMFont", textKind(static_cast<host::TextBMFontWidget*>(nullptr)));
+    addLayoutKind("ImageView", [](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
+        auto& image = graph.create<host::ImageWidget>();
+        if (!data.image.empty()) {
+            image.loadTexture(data.image, SpriteFrameCache::getInstance().frame(data.image) ? 1 : 0);
+        }
+        return image;
+    });
+    addLayoutKind("Layout", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::LayoutWidget>();
+    });
+    addLayoutKind("PageView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::PageViewWidget>();
+    });
 }
 
 }  // namespace cm
