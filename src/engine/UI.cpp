@@ -61,6 +61,20 @@ void routeWidgetEvent(host::Handle handle, int eventType) {
     listener(*node, eventType);
 }
 
+namespace {
+
+// A layout file's text widget of the kind T, showing the file's text.
+template <class T>
+LayoutKindMaker textKind() {
+    return [](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
+        auto& text = graph.create<T>();
+        text.setString(data.text);
+        return text;
+    };
+}
+
+}  // namespace
+
 // ---- Edit and check box
 
 host::Handle EditBox::createNode(double width, double height, const std::string& backgroundFile) {
@@ -272,19 +286,12 @@ void loadUIModule() {
         host::setWidgetRouter(kind, routeWidgetEvent);
     }
     // The widget kinds a layout file can name; a picture's type is read from the frame cache.
-    const auto textKind = [](auto* tag) {
-        return [tag](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
-            auto& text = graph.create<std::remove_pointer_t<decltype(tag)>>();
-            text.setString(data.text);
-            return text;
-        };
-    };
     addLayoutKind("Widget", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
         return graph.create<host::Widget>();
     });
-    addLayoutKind("Text", textKind(static_cast<host::TextWidget*>(nullptr)));
-    addLayoutKind("TextField", textKind(static_cast<host::TextFieldWidget*>(nullptr)));
-    addLayoutKind("TextBMFont", textKind(static_cast<host::TextBMFontWidget*>(nullptr)));
+    addLayoutKind("Text", textKind<host::TextWidget>());
+    addLayoutKind("TextField", textKind<host::TextFieldWidget>());
+    addLayoutKind("TextBMFont", textKind<host::TextBMFontWidget>());
     addLayoutKind("ImageView", [](host::SceneGraph& graph, const LayoutNodeData& data) -> host::Node& {
         auto& image = graph.create<host::ImageWidget>();
         if (!data.image.empty()) {
