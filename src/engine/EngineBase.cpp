@@ -18,18 +18,21 @@
 #include "engine/LabelFrame.h"
 #include "engine/LayerColor.h"
 #include "engine/LayoutLoader.h"
+#include "engine/ListView.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
 #include "engine/ObjectRegistry.h"
 #include "engine/RichText.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
+#include "engine/ScrollView.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/TouchAllListener.h"
 #include "engine/TouchListener.h"
+#include "engine/UI.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
 #include "host/TouchDispatcher.h"
@@ -51,7 +54,10 @@ void loadEngineBaseModule() {
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();
+    loadUIModule();
     loadLayerColorModule();
+    loadListViewModule();
+    loadScrollViewModule();
     loadLabelModule();
     loadLabelFrameModule();
     loadRichTextModule();
@@ -76,14 +82,15 @@ void stopEngine() {
     const std::function<void()> steps[] = {
         Http::destroyInstance,
         GameSetting::destroyInstance,
-        Audio::destroyInstance,
         [] { EventDispatcher::instance().reset(); },
         Application::destroyInstance,
         SceneManager::destroyInstance,
         resetLayoutModule,
         SpriteFrameCache::destroyInstance,
         TextureCache::destroyInstance,
+        // The scenes leave the stage here; a node that leaves still reaches the audio service.
         unloadDirectorModule,
+        Audio::destroyInstance,
         [] { host::ActionManager::shared().clear(); },
         [] { host::TouchDispatcher::shared().clear(); },
         [] { host::ObjectTable::shared().clear(); },

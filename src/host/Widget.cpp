@@ -1,0 +1,342 @@
+#include "host/Widget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "core/Log.h"
+#include "host/Action.h"
+#include "host/ActionManager.h"
+#include "host/DrawList.h"
+#include "host/Label.h"
+#include "host/SceneGraph.h"
+#include "host/Sprite.h"
+
+namespace cm::host {
+
+namespace {
+
+std::map<std::string, WidgetRouter, std::less<>>& routers() {
+    static std::map<std::string, WidgetRouter, std::less<>> table;
+    return table;
+}
+
+// Ticks its widget with the frame's delta; never ends by itself.
+class WidgetClock : public Action {
+public:
+    static Handle create(ObjectTable& table) {
+        return table.add(std::unique_ptr<HostObject>(new WidgetClock(table)), Action::kTypeName);
+    }
+    float step(float delta) override {
+        if (auto* widget = dynamic_cast<Widget*>(targetNode())) {
+            widget->tick(delta);
+        }
+        return 0;
+    }
+
+private:
+    explicit WidgetClock(ObjectTable& table) : Action(table, std::numeric_limits<float>::infinity()) {}
+};
+
+}  // namespace
+
+void setWidgetRouter(std::string_view kind, WidgetRouter router) {
+    if (router) {
+        routers().insert_or_assign(std::string(kind), std::move(router));
+    } else if (auto it = routers().find(kind); it != routers().end()) {
+        routers().erase(it);
+    }
+}
+
+void clearWidgetRouters() {
+    routers().clear();
+}
+
+void Widget::report(std::string_view kind, int eventType) {
+    if (!m_reporting) {
+        return;
+    }
+    auto it = routers().find(kind);
+    if (it == routers().end()) {
+        return;
+    }
+    // The router may drop the last holder of this widget: work on a copy of the function and the handle.
+    const WidgetRouter router = it->second;
+    const Handle self = handle();
+    ObjectTable::CallbackScope scope(table());
+    try {
+        router(self, eventType);
+    } catch (const std::exception& e) {
+        logError(std::string("widget event: ") + e.what());
+    }
+}
+
+void Widget::startClock() {
+    if (table().contains(m_clock)) {
+        return;
+    }
+    m_clock = WidgetClock::create(table());
+    ActionManager::shared().addAction(m_clock, handle());
+    table().release(m_clock);
+}
+
+// ---- Texts
+
+TextWidget::TextWidget(SceneGraph& graph) : Widget(graph), m_label(&graph.create<Label>()) {
+    addChild(*m_label);
+    m_label->setAnchorPoint({0.5f, 0.5f});
+}
+
+void TextWidget::setString(std::string text) {
+    m_label->setString(std::move(text));
+    fit();
+}
+
+const std::string& TextWidget::string() const {
+    return m_label->string();
+}
+
+void TextWidget::setFlippedX(bool flipped) {
+    m_flipX = flipped;
+    m_label->setScaleX(flipped ? -1.0f : 1.0f);
+}
+
+void TextWidget::setFlippedY(bool flipped) {
+    m_flipY = flipped;
+    m_label->setScaleY(flipped ? -1.0f : 1.0f);
+}
+
+void TextWidget::fit() {
+    const Size2 size = m_label->contentSize();
+    Node::setContentSize(size);
+    m_label->setPosition({size.width / 2, size.height / 2});
+}
+
+EditBoxWidget::EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile)
+    : TextWidget(graph) {
+    if (!backgroundFile.empty()) {
+        Sprite& background = graph.createSpriteWithFile(backgroundFile);
+        addChild(background, -1);
+        const Size2 picture = background.contentSize();
+        background.setAnchorPoint({0, 0});
+        if (picture.width > 0 && picture.height > 0) {
+            background.setScale(size.width / picture.width, size.height / picture.height);
+        }
+    }
+    Node::setContentSize(size);
+    label().setPosition({size.width / 2, size.height / 2});
+}
+
+void EditBoxWidget::setFont(const std::string& fontName, int fontSize) {
+    label().setFont(fontName, fontSize);
+}
+
+// ---- Pictures
+
+void ImageWidget::loadTexture(const std::string& fileName, int textureType) {
+    showPicture(fileName, textureType, true);
+}
+
+void ImageWidget::showPicture(const std::string& fileName, int textureType, bool resize) {
+    clearPicture();
+    m_file = fileName;
+    m_type = textureType;
+    m_picture = textureType == 1 ? &graph().createSpriteWithFrameName(fileName)
+                                 : &graph().createSpriteWithFile(fileName);
+    addChild(*m_picture, std::numeric_limits<int>::min());
+    m_picture->setAnchorPoint({0, 0});
+    const Size2 picture = m_picture->contentSize();
+    if (resize || contentSize().width <= 0) {
+        Node::setContentSize(picture);
+    } else if (picture.width > 0 && picture.height > 0) {
+        m_picture->setScale(contentSize().width / picture.width, contentSize().height / picture.height);
+    }
+    applyFlips();
+}
+
+void ImageWidget::clearPicture() {
+    if (m_picture) {
+        m_picture->removeFromParent();
+        m_picture = nullptr;
+    }
+    m_file.clear();
+    m_type = 0;
+}
+
+void ImageWidget::setFlippedX(bool flipped) {
+    m_flipX = flipped;
+    applyFlips();
+}
+
+void ImageWidget::setFlippedY(bool flipped) {
+    m_flipY = flipped;
+    applyFlips();
+}
+
+void ImageWidget::applyFlips() {
+    if (m_picture) {
+        m_picture->setFlippedX(m_flipX);
+        m_picture->setFlippedY(m_flipY);
+    }
+}
+
+CheckBoxWidget::CheckBoxWidget(SceneGraph& graph, std::vector<std::string> images)
+    : ImageWidget(graph), m_images(std::move(images)) {
+    m_images.resize(5);
+    if (!m_images[0].empty()) {
+        loadTexture(m_images[0], 0);
+    }
+    setTouchEnabled(true);
+}
+
+void CheckBoxWidget::setSelected(bool selected) {
+    m_selected = selected;
+    const std::string& picture = selected && !m_images[1].empty() ? m_images[1] : m_images[0];
+    if (!picture.empty() && picture != textureFile()) {
+        // The box keeps its size across its pictures.
+        showPicture(picture, 0, false);
+    }
+}
+
+void CheckBoxWidget::toggle() {
+    setSelected(!m_selected);
+    report("CheckBox", m_selected ? widget_event::kCheckBoxSelected : widget_event::kCheckBoxUnselected);
+}
+
+// ---- Page view
+
+PageViewWidget::PageViewWidget(SceneGraph& graph) : LayoutWidget(graph), m_inner(&graph.create<Node>()) {
+    addChild(*m_inner);
+    setTouchEnabled(true);
+}
+
+void PageViewWidget::addPage(Node& page) {
+    if (page.parent()) {
+        page.removeFromParent(false);
+    }
+    m_inner->addChild(page);
+    m_pages.push_back(page.handle());
+    placePages();
+}
+
+Node* PageViewWidget::page(int index) const {
+    if (index < 0 || index >= pageCount()) {
+        return nullptr;
+    }
+    return graph().node(m_pages[static_cast<size_t>(index)]);
+}
+
+std::vector<Node*> PageViewWidget::pages() const {
+    std::vector<Node*> out;
+    for (Handle h : m_pages) {
+        if (Node* n = graph().node(h)) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+void PageViewWidget::removeAllPages() {
+    m_inner->removeAllChildren();
+    m_pages.clear();
+    m_current = 0;
+    placePages();
+}
+
+void PageViewWidget::setCurrentPageIndex(int index) {
+    m_current = pageCount() == 0 ? 0 : std::clamp(index, 0, pageCount() - 1);
+    placePages();
+}
+
+void PageViewWidget::scrollToPage(int index) {
+    setCurrentPageIndex(index);
+    report("PageView", widget_event::kPageTurning);
+}
+
+void PageViewWidget::placePages() {
+    const float width = contentSize().width;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (Node* p = graph().node(m_pages[i])) {
+            p->setPosition({width * static_cast<float>(i), 0});
+        }
+    }
+    m_inner->setPosition({-width * static_cast<float>(m_current), 0});
+}
+
+// ---- Video player
+
+VideoWidget::VideoWidget(SceneGraph& graph, std::string fileName)
+    : Widget(graph), m_file(std::move(fileName)), m_title(&graph.create<Label>()) {
+    m_title->setString(m_file);
+    m_title->setAnchorPoint({0.5f, 0.5f});
+    addChild(*m_title);
+}
+
+bool VideoWidget::setKeepAspectRatioEnabled(bool enabled) {
+    m_keepAspect = enabled;
+    return true;
+}
+
+bool VideoWidget::setFullScreenEnabled(bool enabled) {
+    m_fullScreen = enabled;
+    return true;
+}
+
+bool VideoWidget::play() {
+    layoutStandIn();
+    m_played = 0;
+    m_playing = true;
+    startClock();
+    report("VideoPlayer", widget_event::kVideoPlaying);
+    return true;
+}
+
+bool VideoWidget::stop() {
+    m_playing = false;
+    m_played = 0;
+    report("VideoPlayer", widget_event::kVideoStopped);
+    return true;
+}
+
+bool VideoWidget::pause() {
+    m_playing = false;
+    report("VideoPlayer", widget_event::kVideoPaused);
+    return true;
+}
+
+bool VideoWidget::resume() {
+    if (m_played >= kStandInSeconds) {
+        return false;
+    }
+    m_playing = true;
+    report("VideoPlayer", widget_event::kVideoPlaying);
+    return true;
+}
+
+void VideoWidget::tick(float delta) {
+    if (!m_playing) {
+        return;
+    }
+    m_played += delta;
+    if (m_played >= kStandInSeconds) {
+        m_playing = false;
+        report("VideoPlayer", widget_event::kVideoCompleted);
+    }
+}
+
+void VideoWidget::draw(DrawList& out, const Affine& world, Color4B shown) {
+    const Size2 size = contentSize();
+    const Color4B dark{16, 16, 20, shown.a};
+    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height},
+                QuadUV{{0, 1, 0, 1}, {1, 1, 0, 0}}, dark);
+}
+
+void VideoWidget::layoutStandIn() {
+    const Size2 size = contentSize();
+    m_title->setPosition({size.width / 2, size.height / 2});
+}
+
+}  // namespace cm::host

@@ -1,0 +1,215 @@
+#pragma once
+// The host's UI widgets: plain widgets, texts, an edit box, a check box, an
+// image view, layout panels, a page view and a full-screen video player. Each
+// kind reports its events (a kind's event numbers, below) to the one router
+// function entered for its kind, once reporting was asked for; an event of a
+// kind without a router is dropped.
+//
+// No video decoder is available: the player shows a stand-in (the file's name
+// over a dark screen) for kStandInSeconds of running time after play(), then
+// reports the end as a played video does.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Node.h"
+
+namespace cm::host {
+
+class Label;
+class Sprite;
+
+// Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Video player:
+// playing 0, paused 1, stopped 2, completed 3. Scroll and list views: see ScrollContainer.h.
+namespace widget_event {
+inline constexpr int kCheckBoxSelected = 0;
+inline constexpr int kCheckBoxUnselected = 1;
+inline constexpr int kPageTurning = 0;
+inline constexpr int kVideoPlaying = 0;
+inline constexpr int kVideoPaused = 1;
+inline constexpr int kVideoStopped = 2;
+inline constexpr int kVideoCompleted = 3;
+}  // namespace widget_event
+
+using WidgetRouter = std::function<void(Handle widget, int eventType)>;
+// Enters the router of a widget kind ("EditBox", "CheckBox", "PageView", "ListView", "ScrollView",
+// "VideoPlayer"); an empty function removes it.
+void setWidgetRouter(std::string_view kind, WidgetRouter router);
+void clearWidgetRouters();
+
+class Widget : public Node {
+public:
+    static constexpr std::string_view kTypeName = "UIWidget";
+    explicit Widget(SceneGraph& graph) : Node(graph) {}
+    // Reporting starts with this request; the kind names the router.
+    void addEventListener() { m_reporting = true; }
+    bool isReporting() const { return m_reporting; }
+    void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
+    bool isTouchEnabled() const { return m_touchEnabled; }
+    // Called once a frame, while the clock runs and the widget is running and unpaused.
+    virtual void tick(float /*delta*/) {}
+
+protected:
+    // Sends the event to the kind's router when reporting is on.
+    void report(std::string_view kind, int eventType);
+    // Starts the per-frame tick (an action on this widget); nothing when it runs already.
+    void startClock();
+
+private:
+    bool m_reporting = false;
+    bool m_touchEnabled = false;
+    Handle m_clock;
+};
+
+// A text shown by a label child; the flips mirror it.
+class TextWidget : public Widget {
+public:
+    static constexpr std::string_view kTypeName = "UIText";
+    explicit TextWidget(SceneGraph& graph);
+    void setString(std::string text);
+    const std::string& string() const;
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return m_flipX; }
+    bool isFlippedY() const { return m_flipY; }
+
+protected:
+    Label& label() const { return *m_label; }
+
+private:
+    void fit();
+    Label* m_label;
+    bool m_flipX = false;
+    bool m_flipY = false;
+};
+
+class TextFieldWidget : public TextWidget {
+public:
+    static constexpr std::string_view kTypeName = "UITextField";
+    using TextWidget::TextWidget;
+};
+
+class TextBMFontWidget : public TextWidget {
+public:
+    static constexpr std::string_view kTypeName = "UITextBMFont";
+    using TextWidget::TextWidget;
+};
+
+// The desktop host edits no text in place: the edit box holds and shows the text it is given.
+class EditBoxWidget : public TextWidget {
+public:
+    static constexpr std::string_view kTypeName = "UIEditBox";
+    EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile);
+    void setFont(const std::string& fontName, int fontSize);
+};
+
+// A picture from an image file (type 0) or an atlas frame (type 1), drawn by a sprite child that
+// fills the widget.
+class ImageWidget : public Widget {
+public:
+    static constexpr std::string_view kTypeName = "UIImageView";
+    explicit ImageWidget(SceneGraph& graph) : Widget(graph) {}
+    void loadTexture(const std::string& fileName, int textureType);
+    const std::string& textureFile() const { return m_file; }
+    int textureType() const { return m_type; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+
+protected:
+    // The picture's sprite sits below the widget's other children.
+    void showPicture(const std::string& fileName, int textureType, bool resize);
+    void clearPicture();
+
+private:
+    void applyFlips();
+    Sprite* m_picture = nullptr;
+    std::string m_file;
+    int m_type = 0;
+    bool m_flipX = false;
+    bool m_flipY = false;
+};
+
+// A panel with an optional background picture stretched over it.
+class LayoutWidget : public ImageWidget {
+public:
+    static constexpr std::string_view kTypeName = "UILayout";
+    using ImageWidget::ImageWidget;
+    void setBackGroundImage(const std::string& fileName, int textureType) {
+        showPicture(fileName, textureType, false);
+    }
+    void removeBackGroundImage() { clearPicture(); }
+};
+
+class CheckBoxWidget : public ImageWidget {
+public:
+    static constexpr std::string_view kTypeName = "UICheckBox";
+    // Images: background, background selected, cross, background disabled, cross disabled.
+    CheckBoxWidget(SceneGraph& graph, std::vector<std::string> images);
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // A tap flips the state and reports it.
+    void toggle();
+
+private:
+    std::vector<std::string> m_images;
+    bool m_selected = false;
+};
+
+// Pages side by side, one page wide each; the current page is in view.
+class PageViewWidget : public LayoutWidget {
+public:
+    static constexpr std::string_view kTypeName = "UIPageView";
+    explicit PageViewWidget(SceneGraph& graph);
+    void addPage(Node& page);
+    Node* page(int index) const;
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    std::vector<Node*> pages() const;
+    void removeAllPages();
+    int currentPageIndex() const { return m_current; }
+    // At once; an index outside the pages is held to them.
+    void setCurrentPageIndex(int index);
+    // The desktop host turns the page at once and reports the turn.
+    void scrollToPage(int index);
+
+private:
+    void placePages();
+    Node* m_inner;
+    std::vector<Handle> m_pages;
+    int m_current = 0;
+};
+
+class VideoWidget : public Widget {
+public:
+    static constexpr std::string_view kTypeName = "UIVideoPlayer";
+    static constexpr float kStandInSeconds = 3.0f;
+    VideoWidget(SceneGraph& graph, std::string fileName);
+    const std::string& fileName() const { return m_file; }
+    bool setKeepAspectRatioEnabled(bool enabled);
+    bool setFullScreenEnabled(bool enabled);
+    bool isFullScreenEnabled() const { return m_fullScreen; }
+    // The stand-in plays from the start (or goes on after pause); its end reports completion.
+    bool play();
+    bool stop();
+    bool pause();
+    bool resume();
+    bool isPlaying() const { return m_playing; }
+    // Running time of the stand-in so far.
+    float playedSeconds() const { return m_played; }
+    // Advances a playing stand-in.
+    void tick(float delta) override;
+    // The stand-in's dark screen over the content size.
+    void draw(DrawList& out, const Affine& world, Color4B shown) override;
+
+private:
+    void layoutStandIn();
+    std::string m_file;
+    Label* m_title;
+    float m_played = 0;
+    bool m_playing = false;
+    bool m_fullScreen = false;
+    bool m_keepAspect = false;
+};
+
+}  // namespace cm::host

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/SceneFixture.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/UI.h"
+#include "engine/VideoPlayer.h"
+#include "host/Widget.h"
+
+namespace cm {
+namespace {
+
+using host::TouchPhase;
+
+// A scene that notes the video player's pause and resume of its game.
+struct GameScene : test::ProbeScene, GamePause {
+    static constexpr std::string_view kModuleName = "GameScene";
+    void pauseGame() override { calls.push_back("pauseGame"); }
+    void resumeGame() override { calls.push_back("resumeGame"); }
+    std::vector<std::string> calls;
+};
+
+struct UITest : test::SceneFixture {
+    Ref<GameScene> scene;
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        manager().registerScene("Game", [this](const SceneArgs&) -> Ref<SceneNode> {
+            scene = SceneNode::create<GameScene>();
+            return scene;
+        });
+        manager().runWithSceneName("Game");
+        frame();
+    }
+    host::SceneGraph& graph() { return Director::getInstance().sceneGraph(); }
+    int deviceCalls(std::string_view op) const { return static_cast<int>(device.callsNamed(op).size()); }
+};
+
+TEST_F(UITest, TheRouterHandsEachEventToTheListenerOfItsWrapperAndDropsTheRest) {
+    Ref<CheckBox> heard = CheckBox::create("a.png", "b.png", "", "", "");
+    Ref<CheckBox> silent = CheckBox::create("a.png", "b.png", "", "", "");
+    std::vector<std::pair<Node*, int>> events;
+    heard->addEventListener([&](Node& object, int type) { events.emplace_back(&object, type); });
+    heard->nativeAs<host::CheckBoxWidget>()->toggle();
+    heard->nativeAs<host::CheckBoxWidget>()->toggle();
+    silent->nativeAs<host::CheckBoxWidget>()->addEventListener();
+    silent->nativeAs<host::CheckBoxWidget>()->toggle();
+    // A handle that has no wrapper.
+    routeWidgetEvent(graph().create<host::Widget>().handle(), 3);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], std::make_pair(static_cast<Node*>(heard.get()), 0));
+    EXPECT_EQ(events[1], std::make_pair(static_cast<Node*>(heard.get()), 1));
+    EXPECT_TRUE(silent->isSelected());
+}
+
+TEST_F(UITest, ATapOnACheckBoxFlipsItAndATapBesideItDoesNot) {
+    Ref<CheckBox> box = CheckBox::create("a.png", "b.png", "", "", "");
+    box->setContentSize(40, 40);
+    box->setPosition(100, 100);
+    scene->addChild(*box);
+    frame();
+    std::vector<int> events;
+    box->addEventListener([&](Node&, int type) { events.push_back(type); });
+    const Rect r = box->getBoundingBox();
+    tap(static_cast<float>(r.x + 5), static_cast<float>(r.y + 5));
+    tap(static_cast<float>(r.x - 5), static_cast<float>(r.y + 5));
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_EQ(events, std::vector<int>{host::widget_event::kCheckBoxSelected});
+}
+
+TEST_F(UITest, LayoutChildrenOfTheWidgetKindsGetTheirClasses) {
+    host::SceneGraph& g = graph();
+    EXPECT_NE(std::dynamic_pointer_cast<Text>(Node::castNode(g.create<host::TextWidget>().handle())),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<PageView>(Node::castNode(g.create<host::PageViewWidget>().handle())),
+              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<VideoPlayer>(Node::castNode(g.create<host::VideoWidget>("v.mp4").handle())),
+        nullptr);
+}
+
+TEST_F(UITest, TextsTakeAnyValueAsTextAndTheEditBoxReadsNumbersBack) {
+    Ref<EditBox> box = EditBox::create(200, 40, "");
+    struct Case {
+        Value in;
+        std::string text;
+        Value read;
+    };
+    const Case cases[] = {{Value(42.0), "42", Value(42.0)},
+                          {Value(3.5), "3.5", Value(3.5)},
+                          {Value("12"), "12", Value(12.0)},
+                          {Value("abc"), "abc", Value("abc")},
+                          {Value(true), "true", Value("true")}};
+    for (const Case& c : cases) {
+        box->setString(c.in);
+        EXPECT_EQ(box->getText(), c.text);
+        EXPECT_EQ(box->getString(), c.read) << c.text;
+    }
+    Ref<Text> text =
+        std::dynamic_pointer_cast<Text>(Node::castNode(graph().create<host::TextWidget>().handle()));
+    text->setString(Value(7.0));
+    EXPECT_EQ(text->getString(), "7");
+}
+
+TEST_F(UITest, PicturesAreFramesWhenTheAtlasHoldsTheNameAndFilesOtherwise) {
+    SpriteFrameCache::getInstance().m_frames["icon.png"] = std::make_shared<host::SpriteFrame>();
+    Ref<ImageView> image = ImageView::create("start.png");
+    EXPECT_EQ(image->nativeAs<host::ImageWidget>()->textureType(), 0);
+    image->setImage("icon.png");
+    EXPECT_EQ(image->nativeAs<host::ImageWidget>()->textureType(), 1);
+    image->setImage("other.png");
+    EXPECT_EQ(image->nativeAs<host::ImageWidget>()->textureType(), 0);
+
+    Ref<Layout> panel = Layout::create();
+    panel->setBackGroundImage("icon.png");
+    EXPECT_EQ(panel->nativeAs<host::LayoutWidget>()->textureType(), 0);
+    panel->setBackGroundImage("icon.png", 1);
+    EXPECT_EQ(panel->nativeAs<host::LayoutWidget>()->textureType(), 1);
+    SpriteFrameCache::destroyInstance();
+}
+
+TEST_F(UITest, PagesAreWrappedAsLayoutNodesAndTheCurrentPageIsTheHosts) {
+    Ref<PageView> pages = PageView::create();
+    pages->setContentSize(100, 100);
+    for (int i = 0; i < 3; ++i) {
+        Ref<Node> page = Node::create();
+        page->setName("page" + std::to_string(i));
+        pages->addPage(*page);
+    }
+    EXPECT_EQ(pages->getPageCount(), 3);
+    EXPECT_EQ(pages->getPage(1)->getName(), "page1");
+    EXPECT_EQ(pages->getPages().size(), 3u);
+    int turns = 0;
+    pages->addEventListener([&](Node&, int) { ++turns; });
+    pages->scrollToPage(2);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2);
+    EXPECT_EQ(turns, 1);
+    pages->setCurrentPageIndex(0);
+    EXPECT_EQ(turns, 1);
+    pages->removeAllPages();
+    EXPECT_EQ(pages->getPageCount(), 0);
+}
+
+// A scene with a visible and a hidden child, and a player in it.
+struct VideoTest : UITest {
+    Ref<Node> shown, hidden;
+    Ref<VideoPlayer> player;
+    int finished = 0;
+
+    void SetUp() override {
+        UITest::SetUp();
+        shown = Node::create();
+        hidden = Node::create();
+        hidden->setVisible(false);
+        scene->addChild(*shown);
+        scene->addChild(*hidden);
+        player = VideoPlayer::create("Video/intro.mp4");
+        player->setFinishListener([this](VideoPlayer& p) {
+            ++finished;
+            // The scene is back before the listener hears the end.
+            EXPECT_TRUE(shown->isVisible());
+            EXPECT_FALSE(p.alive());
+            EXPECT_EQ(scene->calls.back(), "resumeGame");
+        });
+        Audio::getInstance().playBackground("bgm.mp3");
+        scene->addChild(*player);
+        frame();
+    }
+    // Off the scene before the engine stops: its exit would reach an audio service made anew.
+    void TearDown() override {
+        if (player->alive()) {
+            player->removeFromParent();
+        }
+        UITest::TearDown();
+    }
+};
+
+TEST_F(VideoTest, WhileOnScreenTheGameIsPausedTheSceneHiddenAndTheAudioPaused) {
+    EXPECT_EQ(scene->calls, std::vector<std::string>{"pauseGame"});
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(deviceCalls("pauseMusic"), 1);
+    EXPECT_EQ(player->m_hideNodeList, std::vector<Ref<Node>>{hidden});
+}
+
+TEST_F(VideoTest, TheStandInPlaysToItsEndThenThePlayerLeavesAndTellsTheListenerOnce) {
+    ASSERT_TRUE(player->play());
+    frames(static_cast<int>(host::VideoWidget::kStandInSeconds * 60) - 5);
+    EXPECT_EQ(finished, 0);
+    frames(10);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"pauseGame", "resumeGame"}));
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(deviceCalls("resumeMusic"), 1);
+}
+
+TEST_F(VideoTest, TwoCompletionEventsMakeOneRemovalAndOneCall) {
+    routeWidgetEvent(player->handle(), 3);
+    routeWidgetEvent(player->handle(), 3);
+    routeWidgetEvent(player->handle(), 1);
+    frames(2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"pauseGame", "resumeGame"}));
+}
+
+TEST_F(VideoTest, TheSkipButtonIsMadeOnceAndATapOnItEndsThePlayerBeforeTheVideo) {
+    player->showSkipButton(false);
+    EXPECT_EQ(player->m_skipButton, nullptr);
+    player->play();
+    player->showSkipButton(true);
+    const Ref<Sprite> button = player->m_skipButton;
+    player->showSkipButton(true);
+    EXPECT_EQ(player->m_skipButton, button);
+    EXPECT_EQ(player->getChildrenCount(), 2);  // the stand-in's title and the button
+    const Rect box = button->getBoundingBox();
+    tap(static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(effects().empty());
+    frames(static_cast<int>(host::VideoWidget::kStandInSeconds * 60) + 5);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(VideoTest, ThePlayerSwallowsEveryTouchWhileOnScreen) {
+    int began = 0;
+    Ref<TouchRecord> under = TouchRecord::create();
+    under->onBegan = [&](TouchRecord&, const Vec&) { ++began; };
+    addTouchListener(*shown, under);
+    tap(100, 100);
+    EXPECT_EQ(began, 0);
+}
+
+}  // namespace
+}  // namespace cm
