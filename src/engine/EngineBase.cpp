@@ -8,10 +8,12 @@
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/GLProgramState.h"
 #include "engine/GameSetting.h"
 #include "engine/Http.h"
 #include "engine/Label.h"
 #include "engine/LabelFrame.h"
+#include "engine/LayerColor.h"
 #include "engine/LayoutLoader.h"
 #include "engine/MouseListener.h"
 #include "engine/Node.h"
@@ -40,7 +42,9 @@ void loadEngineBaseModule() {
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
+    loadGLProgramStateModule();
     loadNodeModule();
+    loadLayerColorModule();
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();

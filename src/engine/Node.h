@@ -27,6 +27,7 @@
 #include "core/Vec.h"
 #include "engine/Color.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/Shader.h"
 #include "host/Node.h"
 #include "host/SceneGraph.h"
 
@@ -216,6 +217,30 @@ public:
     bool isRunning() const;
     void pause();
     void resume();
+
+    // ---- Shaders (engine/NodeShader.cpp; the ids are GLProgramState's)
+    // Puts the shader's program state on the host node and makes it m_shader; returns it.
+    Ref<Shader> setShader(const Ref<Shader>& shader);
+    // No id: clearShader. Else the shader of the id (after the normal shader is recorded); null when
+    // the node shows that id already, or when the id names no shader.
+    Ref<Shader> setShaderByID(const std::optional<ShaderID>& shaderID);
+    // On first use records the node's present program state as its normal shader.
+    Ref<Shader> getNomalShader();
+    void clearShader();
+    // Back to the normal shader; a lit node stays lit with the normal shader's light variant.
+    void resetToNormalShader();
+    // The light variant of the current shader on the host node (m_shader unchanged); nothing when the
+    // shader has no light variant.
+    void showLightShader();
+    void setHueAsNormalShader(const std::string& id, const std::array<int, 3>& rgb);
+    void setGLProgramState(uint32_t programState);
+    // Ids 1 and 4 (sprites override them with 2 and 5).
+    virtual Ref<Shader> setGrayShader();
+    virtual Ref<Shader> setBlackShader();
+
+    Ref<Shader> m_normalShader;
+    Ref<Shader> m_shader;
+    std::optional<uint32_t> m_glProgramState;
 
     // ---- Seams
     // The running scene's update list, or null when there is none (before the first scene, and

@@ -40,6 +40,8 @@ void DrawList::visit(const Node& node, const Affine& parentWorld, Color4B parent
     const bool passOpacity = node.isCascadeOpacityEnabled();
     const bool passColor = node.isCascadeColorEnabled();
     const auto& children = node.children();
+    m_globalZ = node.globalZOrder();
+    const_cast<Node&>(node).beginContent(*this, world, shown);
     size_t i = 0;
     for (; i < children.size() && children[i]->localZOrder() < 0; ++i) {
         visit(*children[i], world, shown, passOpacity, passColor);
@@ -50,6 +52,21 @@ void DrawList::visit(const Node& node, const Affine& parentWorld, Color4B parent
     for (; i < children.size(); ++i) {
         visit(*children[i], world, shown, passOpacity, passColor);
     }
+    m_globalZ = node.globalZOrder();
+    const_cast<Node&>(node).endContent(*this);
+}
+
+void DrawList::addStencilBegin(float alphaThreshold, bool inverted) {
+    addMarker(BatchKind::StencilBegin, alphaThreshold, inverted);
+}
+
+void DrawList::addMarker(BatchKind kind, float alphaThreshold, bool inverted) {
+    DrawBatch marker;
+    marker.kind = kind;
+    marker.alphaThreshold = alphaThreshold;
+    marker.inverted = inverted;
+    marker.firstQuad = static_cast<uint32_t>(m_vertices.size() / 4);
+    m_commands.push_back({marker, m_globalZ});
 }
 
 void DrawList::addQuad(const Texture* texture, BlendFunc blend, uint32_t program,
@@ -58,8 +75,9 @@ void DrawList::addQuad(const Texture* texture, BlendFunc blend, uint32_t program
     m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
     if (!m_commands.empty()) {
         DrawBatch& last = m_commands.back().batch;
-        if (m_commands.back().globalZ == m_globalZ && last.texture == texture && last.blend == blend &&
-            last.program == program && last.firstQuad + last.quadCount == quad) {
+        if (last.kind == BatchKind::Quads && m_commands.back().globalZ == m_globalZ &&
+            last.texture == texture && last.blend == blend && last.program == program &&
+            last.firstQuad + last.quadCount == quad) {
             ++last.quadCount;
             return;
         }
@@ -96,7 +114,8 @@ void DrawList::finish() {
     for (const Command& c : m_commands) {
         if (!m_batches.empty()) {
             DrawBatch& last = m_batches.back();
-            if (last.texture == c.batch.texture && last.blend == c.batch.blend &&
+            if (last.kind == BatchKind::Quads && c.batch.kind == BatchKind::Quads &&
+                last.texture == c.batch.texture && last.blend == c.batch.blend &&
                 last.program == c.batch.program && last.firstQuad + last.quadCount == c.batch.firstQuad) {
                 last.quadCount += c.batch.quadCount;
                 continue;

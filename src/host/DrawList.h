@@ -26,12 +26,21 @@ struct QuadUV {
     float v[4];
 };
 
+// A batch draws quads; the stencil kinds carry no quads and mark a clipped part of the list: what comes
+// between StencilBegin and StencilContent is the stencil (drawn only where its alpha is above the
+// threshold), what comes between StencilContent and StencilEnd shows only inside it (outside it when
+// inverted). Clipped parts nest.
+enum class BatchKind : uint8_t { Quads, StencilBegin, StencilContent, StencilEnd };
+
 struct DrawBatch {
     const Texture* texture = nullptr;
     BlendFunc blend;
     uint32_t program = 0;
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
+    BatchKind kind = BatchKind::Quads;
+    float alphaThreshold = 1;  // StencilBegin: 1 or more counts every drawn pixel
+    bool inverted = false;     // StencilBegin
 };
 
 class DrawList {
@@ -46,6 +55,19 @@ public:
     void addQuad(const Texture* texture, BlendFunc blend, uint32_t program, const Affine& world, Rect2 area,
                  const QuadUV& uv, Color4B shown);
 
+    // A list built from several trees (a render pass): each tree is drawn with its own transform in the
+    // list's space, as if its parent were the list's origin.
+    void beginList() { clear(); }
+    void addTree(const Node& node) { visit(node, Affine{}, Color4B{}, false, false); }
+    void endList() { finish(); }
+    // Visits a tree under a given parent transform and shown colour (a clipping node's stencil).
+    void visitTree(const Node& node, const Affine& parentWorld, Color4B parentShown) {
+        visit(node, parentWorld, parentShown, false, false);
+    }
+    void addStencilBegin(float alphaThreshold, bool inverted);
+    void addStencilContent() { addMarker(BatchKind::StencilContent, 1, false); }
+    void addStencilEnd() { addMarker(BatchKind::StencilEnd, 1, false); }
+
     const std::vector<Vertex>& vertices() const { return m_vertices; }
     const std::vector<DrawBatch>& batches() const { return m_batches; }
     size_t quadCount() const { return m_vertices.size() / 4; }
@@ -58,6 +80,7 @@ private:
     void visit(const Node& node, const Affine& parentWorld, Color4B parentShown, bool cascadeOpacity,
                bool cascadeColor);
     void finish();
+    void addMarker(BatchKind kind, float alphaThreshold, bool inverted);
 
     std::vector<Vertex> m_vertices;
     std::vector<DrawBatch> m_batches;

@@ -12,11 +12,12 @@
 
 #include "host/DrawList.h"
 #include "host/Geometry.h"
+#include "host/RenderTarget.h"
 #include "host/Texture.h"
 
 namespace cm::host {
 
-class GlRenderer final : public TextureOwner {
+class GlRenderer final : public TextureOwner, public RenderPassDrawer {
 public:
     // Throws std::runtime_error when the standard program does not build.
     GlRenderer();
@@ -36,8 +37,23 @@ public:
     bool saveLastFrame(const std::string& path) const;
 
     void textureDestroyed(uint32_t gpuName) override;
+    // Render targets' pictures: drawn into through a frame buffer of their own.
+    void drawPass(Texture& picture, bool depthStencil, const DrawList& list) override;
+    bool savePicture(Texture& picture, const std::string& path) override;
+
+    // Draws the list into the frame buffer bound now, whose area shows `designSize` units (stencil,
+    // programs and blending as in render()). Render targets draw their passes through it.
+    void drawList(const DrawList& list, Size2 designSize);
 
 private:
+    struct CompiledProgram {
+        uint32_t program = 0;  // 0: failed, drawn with the standard program
+        uint64_t version = ~uint64_t{0};
+        int mvp = -1, projection = -1, time = -1;
+    };
+    // The GL program of a program state, compiled on first use (the standard one when it fails).
+    const CompiledProgram* useProgram(uint32_t id, Size2 designSize);
+    void useStandard(Size2 designSize, bool stencilWriting, float alphaThreshold);
     void ensureTarget(int width, int height);
     void ensureIndices(size_t quads);
     uint32_t bindTexture(const Texture* texture);
@@ -52,6 +68,16 @@ private:
     int m_drawCalls = 0;
     uint32_t m_white = 0;
     std::unordered_map<uint32_t, Texture*> m_uploaded;
+    std::unordered_map<uint32_t, CompiledProgram> m_programs;
+    struct PictureTarget {
+        uint32_t fbo = 0, depthStencil = 0;
+    };
+    // By the picture's GL texture.
+    std::unordered_map<uint32_t, PictureTarget> m_pictures;
+    uint32_t pictureTarget(Texture& picture, bool depthStencil);
+    uint32_t m_stencilProgram = 0;
+    int m_stencilProjLocation = -1, m_stencilThresholdLocation = -1;
+    uint32_t m_fboDepthStencil = 0;
 };
 
 }  // namespace cm::host

@@ -145,6 +145,9 @@ public:
     // Emits the node's own quads; `world` maps content to the scene, `shown` is colour and opacity after
     // cascading. The plain node shows nothing.
     virtual void draw(DrawList& out, const Affine& world, Color4B shown);
+    // Around the drawing of the node and its children (a clipping node opens and closes its stencil).
+    virtual void beginContent(DrawList& /*out*/, const Affine& /*world*/, Color4B /*shown*/) {}
+    virtual void endContent(DrawList& /*out*/) {}
 
 protected:
     // Nodes whose content is laid out lazily (text) do it here; called before the size is read.

@@ -22,6 +22,10 @@ public:
     explicit TextureCache(std::filesystem::path assetRoot = {});
 
     void setAssetResolver(AssetResolver resolver) { m_resolve = std::move(resolver); }
+    // Where a resource of that name is read from (other resources read beside textures use it too).
+    std::string resolvePath(std::string_view name) const {
+        return m_resolve ? m_resolve(name) : std::string(name);
+    }
 
     // The texture of the path, loading it on first use; nullptr (and a logged error) when it cannot.
     std::shared_ptr<Texture> addImage(const std::string& path);
