@@ -21,6 +21,7 @@
 #include "engine/RichText.h"
 #include "engine/SceneManager.h"
 #include "engine/SceneNode.h"
+#include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -51,6 +52,8 @@ void loadEngineBaseModule() {
     loadLabelModule();
     loadLabelFrameModule();
     loadRichTextModule();
+    // A reload empties the skeleton caches.
+    loadSkeletonModule();
     loadSceneManagerModule();
     loadAudioModule();
 }
