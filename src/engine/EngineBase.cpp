@@ -40,6 +40,7 @@ void loadEngineBaseModule() {
     loadDirectorModule();
     // In the engine layer's load order: listeners, Node, the scene base, sprites, ..., the scene
     // manager, audio.
+    loadGLProgramStateModule();
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
@@ -49,6 +50,7 @@ void loadEngineBaseModule() {
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();
+    loadLayerColorModule();
     loadLabelModule();
     loadLabelFrameModule();
     loadRichTextModule();

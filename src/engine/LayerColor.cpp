@@ -1,5 +1,6 @@
 #include "engine/LayerColor.h"
 
+#include "engine/LayoutLoader.h"
 #include "engine/Visible.h"
 #include "host/DrawShapes.h"
 
@@ -20,6 +21,10 @@ host::Handle LayerColor::createNode(const std::optional<Color>& color, std::opti
 
 void loadLayerColorModule() {
     addCppNodeClass(classOf<LayerColor>());
+    // A layout's colour layer: its size, colour and opacity are the file's common fields.
+    addLayoutKind("LayerColor", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+        return graph.create<host::LayerColor>(host::Color4B{}, host::Size2{});
+    });
 }
 
 }  // namespace cm
