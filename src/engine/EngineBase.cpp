@@ -44,9 +44,7 @@ void loadEngineBaseModule() {
     loadTouchListenerModule();
     loadTouchAllListenerModule();
     loadMouseListenerModule();
-    loadGLProgramStateModule();
     loadNodeModule();
-    loadLayerColorModule();
     loadSceneNodeModule();
     loadSpriteModule();
     loadLayoutModule();
