@@ -5,21 +5,9 @@
 
 #include "engine/Action.h"
 #include "engine/NodeAnimation.h"
-#include "host/Sprite.h"
+#include "engine/Sprite.h"
 
 namespace cm {
-
-namespace {
-
-// A chain segment: a picture from a file.
-struct LinkSegment : Node {
-    static host::Handle createNode(const std::string& fileName) {
-        return hostGraph().createSpriteWithFile(fileName).handle();
-    }
-    void init(const std::string&) {}
-};
-
-}  // namespace
 
 Ref<LinkNode> LinkNode::create(const Vec& start, const Vec& end, const std::string& fileName) {
     return createAs<LinkNode>(start, end, fileName);
@@ -34,7 +22,7 @@ void LinkNode::init(const Vec& start, const Vec& end, const std::string& fileNam
     const double angle = std::atan2(direction.y, direction.x) * 180 / std::numbers::pi;
     const int count = static_cast<int>(std::ceil(distance / kSegmentLength));
     for (int i = 1; i <= count; ++i) {
-        Ref<Node> segment = createAs<LinkSegment>(fileName);
+        Ref<Sprite> segment = Sprite::create(fileName);
         segment->setAnchorPoint(0.2, 0.5);
         const double along = kSegmentLength * (i - 1);
         segment->setPosition(start.x + direction.x * along, start.y + direction.y * along);
