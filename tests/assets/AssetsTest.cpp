@@ -369,8 +369,9 @@ TEST_F(EngineAssets, ParticlesLoadAndEmitAsTheGameUsesThem) {
         list.build(graph().runningScene());
         EXPECT_EQ(list.quadCount(), system->particleCount());
         step(4);
+        // A burst's host node is gone once it has removed itself: ask its wrapper.
         if (burst) {
-            EXPECT_EQ(system->parent(), nullptr) << "a burst ends and removes itself";
+            EXPECT_EQ(p->getParent(), nullptr) << "a burst ends and removes itself";
         } else {
             EXPECT_TRUE(p->isActive());
             EXPECT_GT(system->particleCount(), 0u);
