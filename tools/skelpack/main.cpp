@@ -36,11 +36,17 @@ int main(int argc, char** argv) {
         for (const auto& r : records) {
             if (fs::path(r.name).extension() != ".png" || r.name.find('/') != std::string::npos)
                 throw std::runtime_error("line " + std::to_string(r.line) + ": a region is <name>.png");
+            for (const auto& item : items)
+                if (item.name == fs::path(r.name).stem().string())
+                    throw std::runtime_error("line " + std::to_string(r.line) + ": a second region " +
+                                             item.name);
             cairo_surface_t* s = cm::assets::drawRecord(r);
             surfaces.push_back(s);
             items.push_back({fs::path(r.name).stem().string(), cairo_image_surface_get_width(s),
                              cairo_image_surface_get_height(s)});
         }
+        if (items.empty())
+            throw std::runtime_error("parts.txt describes no region");
         auto page = cm::assets::packItems(items, 2, 2048);
         cairo_surface_t* pageSurface = cm::assets::newSurface(page.width, page.height);
         cairo_t* cr = cairo_create(pageSurface);
