@@ -24,7 +24,7 @@ add_library(cm_assetlib STATIC ${assetlib_sources})
 target_include_directories(cm_assetlib PUBLIC ${PROJECT_SOURCE_DIR}/tools/assetlib)
 target_link_libraries(cm_assetlib PUBLIC PkgConfig::CM_CAIRO pugixml::pugixml)
 
-foreach(tool artgen atlaspack soundgen contactsheet)
+foreach(tool artgen atlaspack soundgen contactsheet skelpack)
     file(GLOB tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/${tool}/*.cpp)
     add_executable(cm_${tool} ${tool_sources})
     target_link_libraries(cm_${tool} PRIVATE cm_assetlib)
@@ -43,6 +43,39 @@ foreach(desc ${art_sources})
         COMMENT "Drawing assets: ${family}"
         VERBATIM)
     list(APPEND art_stamps ${stamp})
+endforeach()
+
+# Particle descriptions are read as they stand; their textures are drawn from art/particles.txt.
+file(GLOB particle_sources CONFIGURE_DEPENDS ${asset_src}/particles/*.plist)
+set(particle_outputs "")
+foreach(desc ${particle_sources})
+    get_filename_component(name ${desc} NAME)
+    set(output ${CM_ASSET_DIR}/GameScene/Particle/${name})
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E copy ${desc} ${output}
+        DEPENDS ${desc}
+        VERBATIM)
+    list(APPEND particle_outputs ${output})
+endforeach()
+
+# One run per skeleton folder (skeletons/Effect/<name>, skeletons/Character/<name>): its parts are
+# drawn and packed into the page and atlas, and its skeleton file copied beside them.
+file(GLOB skeleton_parts CONFIGURE_DEPENDS ${asset_src}/skeletons/*/*/parts.txt)
+set(skeleton_stamps "")
+foreach(parts ${skeleton_parts})
+    get_filename_component(folder ${parts} DIRECTORY)
+    get_filename_component(name ${folder} NAME)
+    get_filename_component(kind_folder ${folder} DIRECTORY)
+    get_filename_component(kind ${kind_folder} NAME)
+    file(GLOB skel_files CONFIGURE_DEPENDS ${folder}/*.skel)
+    set(stamp ${stamps}/skeleton-${kind}-${name}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND $<TARGET_FILE:cm_skelpack> ${folder} ${CM_ASSET_DIR} ${CM_LATIN_FONT} ${CM_CJK_FONT}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS cm_skelpack ${parts} ${skel_files}
+        COMMENT "Packing skeleton: ${kind}/${name}"
+        VERBATIM)
+    list(APPEND skeleton_stamps ${stamp})
 endforeach()
 
 set(inventory ${asset_src}/inventory.txt)
@@ -80,7 +113,7 @@ foreach(table ${table_sources})
 endforeach()
 
 add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs}
-                                     ${table_outputs})
+                                     ${table_outputs} ${particle_outputs} ${skeleton_stamps})
 
 add_custom_target(contact_sheet
     COMMAND $<TARGET_FILE:cm_contactsheet> ${inventory} ${CM_ASSET_DIR} ${CMAKE_BINARY_DIR}/contact

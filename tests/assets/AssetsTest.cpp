@@ -15,6 +15,13 @@
 #include "FrameFont.h"
 #include "Inventory.h"
 #include "Readers.h"
+#include "core/UpdateList.h"
+#include "engine/NodeFixture.h"
+#include "engine/Particle.h"
+#include "engine/SkeletonNode.h"
+#include "host/DrawList.h"
+#include "host/FileSystem.h"
+#include "host/Particles.h"
 
 namespace {
 
@@ -52,6 +59,12 @@ const uint8_t* pixel(const SDL_Surface* s, int x, int y) {
 std::vector<uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "Effect/Fire" -> "Effect/Fire/skeleton"; "Character/N" -> "Character/N/N".
+std::string skeletonStem(const std::string& folder) {
+    const std::string name = fs::path(folder).filename().string();
+    return folder + "/" + (folder.rfind("Effect/", 0) == 0 ? std::string("skeleton") : name);
 }
 
 TEST(AssetText, BraceExpansionAndRecords) {
@@ -106,6 +119,8 @@ TEST(AssetFiles, EveryDrawnPictureIsListed) {
         listed.insert(name);
     for (const auto& font : inventory().fonts)
         listed.insert(font + ".png");
+    for (const auto& folder : inventory().skeletons)
+        listed.insert(skeletonStem(folder) + ".png");
     for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
         if (entry.path().extension() != ".png")
             continue;
@@ -293,6 +308,125 @@ TEST(AssetInventory, PriceFontShowsTheFullLevelText) {
     for (const char* lang : {"zh", "en"})
         for (unsigned code : decodeUtf8(texts.at(lang).get<std::string>()))
             EXPECT_TRUE(font.chars.count(code)) << lang << " U+" << std::hex << code;
+}
+
+// The engine layer's readers take every particle description and skeleton: each loads without a
+// logged error and behaves as the game uses it.
+struct EngineAssets : cm::test::NodeFixture {
+    cm::UpdateList sceneList;
+    cm::Ref<cm::Node> scene;
+    EngineAssets() {
+        static const bool searched = [] {
+            cm::host::FileSystem::instance().addSearchPath(CM_BUILD_ASSET_DIR, true);
+            return true;
+        }();
+        (void)searched;
+        // As the running game finds its files.
+        graph().setAssetResolver(
+            [](std::string_view name) { return cm::host::FileSystem::instance().fullPathForFilename(name); });
+        cm::Node::setSceneUpdateListSource([this] { return &sceneList; });
+        scene = runScene();
+    }
+    ~EngineAssets() override {
+        cm::SkeletonNode::clearAllCharacterData();
+        cm::SkeletonNode::clearAllEffectData();
+    }
+    std::string allErrors() const {
+        std::string out;
+        for (const auto& line : errors)
+            out += line + "\n";
+        return out;
+    }
+    void step(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60) {
+            graph().update(1.0f / 60);
+            sceneList.update(1.0f / 60);
+            endFrame();
+        }
+    }
+};
+
+TEST_F(EngineAssets, ParticlesLoadAndEmitAsTheGameUsesThem) {
+    // The game removes these when they end; the others run until their owner goes.
+    const std::set<std::string> bursts = {"GameScene/Particle/rewardGold.plist",
+                                          "GameScene/Particle/yellowStar.plist"};
+    ASSERT_EQ(inventory().particles.size(), 6u);
+    for (const auto& name : inventory().particles) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        cm::Ref<cm::Particle> p = cm::Particle::create(name);
+        EXPECT_TRUE(errors.empty()) << allErrors();
+        auto* system = p->nativeAs<cm::host::ParticleSystem>();
+        ASSERT_NE(system, nullptr);
+        EXPECT_FALSE(system->config().textureFileName.empty());
+        scene->addChild(*p);
+        const bool burst = bursts.count(name) != 0;
+        if (burst)
+            p->setAutoRemoveOnFinish();
+        step(0.3f);
+        EXPECT_GT(system->particleCount(), burst ? 10u : 0u);
+        cm::host::DrawList list;
+        list.build(graph().runningScene());
+        EXPECT_EQ(list.quadCount(), system->particleCount());
+        step(4);
+        // A burst's host node is gone once it has removed itself: ask its wrapper.
+        if (burst) {
+            EXPECT_EQ(p->getParent(), nullptr) << "a burst ends and removes itself";
+        } else {
+            EXPECT_TRUE(p->isActive());
+            EXPECT_GT(system->particleCount(), 0u);
+            p->removeFromParent();
+        }
+    }
+}
+
+TEST_F(EngineAssets, SkeletonsLoadWithTheAnimationsTheGameNames) {
+    struct Use {
+        std::vector<std::string> animations;
+        bool playOnce;
+    };
+    const std::map<std::string, Use> uses = {
+        {"Effect/SkillCharge", {{"animation"}, true}},   {"Effect/Fire", {{"animation"}, true}},
+        {"Effect/ThunderBall", {{"animation"}, true}},   {"Effect/RushFog", {{"animation"}, true}},
+        {"Effect/ActionDone1", {{"animation"}, true}},   {"Effect/Portal", {{"Start", "Loop", "End"}, false}},
+        {"Character/monster_27_x", {{"stand1"}, false}},
+    };
+    ASSERT_EQ(inventory().skeletons.size(), uses.size());
+    for (const auto& folder : inventory().skeletons) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(uses.count(folder)) << "say how the game plays it";
+        const Use& use = uses.at(folder);
+        const std::string name = fs::path(folder).filename().string();
+        const bool effect = folder.rfind("Effect/", 0) == 0;
+        errors.clear();
+        auto data =
+            effect ? cm::SkeletonNode::loadEffectData(name) : cm::SkeletonNode::loadCharacterData(name);
+        EXPECT_TRUE(errors.empty()) << allErrors();
+        EXPECT_GT(data->width, 0);
+        EXPECT_GT(data->height, 0);
+        for (const auto& animation : use.animations) {
+            SCOPED_TRACE(animation);
+            ASSERT_TRUE(data->animations.count(animation));
+            // Halfway through, something shows.
+            auto node = cm::SkeletonNode::createWithData(data);
+            scene->addChild(*node);
+            node->scheduleUpdate();
+            ASSERT_TRUE(node->playAnimation(animation, false));
+            step(static_cast<float>(data->animations.at(animation).animation->duration / 2));
+            EXPECT_FALSE(node->getDrawSlotList().empty());
+            node->removeFromParent();
+        }
+        if (use.playOnce) {
+            auto node = cm::SkeletonNode::createPlayOnceEffect(name);
+            scene->addChild(*node);
+            step(3);
+            EXPECT_EQ(node->getParent(), nullptr) << "a play-once effect goes within 3 s";
+        }
+        EXPECT_TRUE(errors.empty()) << allErrors();
+    }
+    auto fire = cm::SkeletonNode::loadEffectData("Fire");
+    EXPECT_EQ(fire->width, 40);
+    EXPECT_EQ(fire->height, 60);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 //   cm_artgen <description.txt> <asset folder> <latin font> <cjk font>
 #include <cairo.h>
 
-#include <cmath>
 #include <iostream>
 
 #include "Canvas.h"
@@ -13,27 +12,7 @@
 namespace {
 
 void drawImage(const cm::assets::Record& r, const std::string& outDir) {
-    auto size = r.numbers("size");
-    if (size.empty() && r.kind == "caption") {
-        int cw = 0, ch = 0;
-        cm::assets::captionSize(r, cw, ch);
-        size = {static_cast<double>(cw), static_cast<double>(ch)};
-    }
-    if (size.size() != 2)
-        throw std::runtime_error("line " + std::to_string(r.line) + ": size=W,H is needed");
-    auto it = cm::assets::painters().find(r.kind);
-    if (it == cm::assets::painters().end())
-        throw std::runtime_error("line " + std::to_string(r.line) + ": no painter " + r.kind);
-    int w = static_cast<int>(size[0]), h = static_cast<int>(size[1]);
-    cairo_surface_t* s = cm::assets::newSurface(w, h);
-    cairo_t* cr = cairo_create(s);
-    it->second(cr, r, w, h);
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        throw std::runtime_error("line " + std::to_string(r.line) + ": " + cairo_status_to_string(status));
-    }
+    cairo_surface_t* s = cm::assets::drawRecord(r);
     cm::assets::writePng(s, outDir + "/" + r.name);
     cairo_surface_destroy(s);
 }

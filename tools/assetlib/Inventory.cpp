@@ -51,6 +51,10 @@ Inventory parseInventory(const std::string& text) {
                 target = &inv.ttf;
             else if (kind == "sounds")
                 target = &inv.sounds;
+            else if (kind == "particles")
+                target = &inv.particles;
+            else if (kind == "skeletons")
+                target = &inv.skeletons;
             else if (kind == "pending" && !arg.empty()) {
                 target = nullptr;
                 pendingKind = arg;

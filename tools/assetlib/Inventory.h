@@ -3,7 +3,8 @@
 //
 // Sections open with a bracketed header: `[atlas <Name>]` (frames of "Plist/<Name>.plist",
 // each also a loose image), `[images]`, `[fonts]` (frame fonts, path without extension),
-// `[ttf]`, `[sounds]` (file names under "Sounds/"), `[pending <kind>]` (named, not made yet).
+// `[ttf]`, `[sounds]` (file names under "Sounds/"), `[particles]` (particle descriptions),
+// `[skeletons]` ("Effect/<name>" or "Character/<name>" folders), `[pending <kind>]` (named, not made yet).
 // Each other line is one name or a brace pattern; text after " #" is a note.
 
 #include <map>
@@ -17,6 +18,7 @@ struct Inventory {
     std::map<std::string, std::vector<std::string>> atlases;  // atlas name -> frame names
     std::vector<std::string> images;                          // loose images outside atlases
     std::vector<std::string> fonts, ttf, sounds;
+    std::vector<std::string> particles, skeletons;
     std::vector<std::pair<std::string, std::string>> pending;  // kind, name
 
     // Every image file: the atlas frames and the loose images.

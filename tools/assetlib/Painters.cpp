@@ -1,6 +1,7 @@
 #include "Painters.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace cm::assets {
 
@@ -11,9 +12,35 @@ const std::map<std::string, Painter>& painters() {
         addUiPainters(t);
         addEffectPainters(t);
         addTextPainters(t);
+        addPartPainters(t);
         return t;
     }();
     return table;
+}
+
+cairo_surface_t* drawRecord(const Record& r) {
+    auto size = r.numbers("size");
+    if (size.empty() && r.kind == "caption") {
+        int cw = 0, ch = 0;
+        captionSize(r, cw, ch);
+        size = {static_cast<double>(cw), static_cast<double>(ch)};
+    }
+    if (size.size() != 2)
+        throw std::runtime_error("line " + std::to_string(r.line) + ": size=W,H is needed");
+    auto it = painters().find(r.kind);
+    if (it == painters().end())
+        throw std::runtime_error("line " + std::to_string(r.line) + ": no painter " + r.kind);
+    int w = static_cast<int>(size[0]), h = static_cast<int>(size[1]);
+    cairo_surface_t* s = newSurface(w, h);
+    cairo_t* cr = cairo_create(s);
+    it->second(cr, r, w, h);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        throw std::runtime_error("line " + std::to_string(r.line) + ": " + cairo_status_to_string(status));
+    }
+    return s;
 }
 
 void smoothPath(cairo_t* cr, const std::vector<Point>& pts, double tension) {

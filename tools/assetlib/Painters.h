@@ -16,12 +16,16 @@ using Painter = void (*)(cairo_t* cr, const Record& r, double w, double h);
 
 // Every painter by its kind name (the second word of an art record).
 const std::map<std::string, Painter>& painters();
+// A new surface of the record's `size` (a caption's own size when it gives none) painted by its
+// painter; the caller destroys it. Throws naming the line on a bad record or a drawing error.
+cairo_surface_t* drawRecord(const Record& r);
 
 // Painters of one family each register into the shared table.
 void addCarPainters(std::map<std::string, Painter>& table);
 void addUiPainters(std::map<std::string, Painter>& table);
 void addEffectPainters(std::map<std::string, Painter>& table);
 void addTextPainters(std::map<std::string, Painter>& table);
+void addPartPainters(std::map<std::string, Painter>& table);
 
 // Shared pieces.
 struct Point {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "Canvas.h"
 #include "Description.h"
@@ -157,8 +158,27 @@ int main(int argc, char** argv) {
             }
             fonts.push_back({fontName + " page", page, 0, 0, font.scaleW, font.scaleH});
         }
+        // Skeleton regions, cut from their pages by the atlas lines.
+        std::vector<Tile> regions;
+        for (const auto& folder : inventory.skeletons) {
+            const std::string name = std::filesystem::path(folder).filename().string();
+            const std::string stem =
+                dir + "/" + folder + "/" + (folder.rfind("Effect/", 0) == 0 ? "skeleton" : name);
+            owned.push_back(readPng(stem + ".png"));
+            std::stringstream lines(readTextFile(stem + ".atlas"));
+            std::string word, region;
+            int x = 0, y = 0, w = 0, h = 0;
+            while (lines >> word) {
+                if (word == "region" && lines >> region >> x >> y >> w >> h)
+                    regions.push_back({folder + " " + region, owned.back(), x, y, w, h});
+                else
+                    lines.ignore(1 << 20, '\n');
+            }
+        }
         if (!loose.empty())
             drawSheets("images", loose, out);
+        if (!regions.empty())
+            drawSheets("skeletons", regions, out);
         if (!fonts.empty())
             drawSheets("fonts", fonts, out);
     } catch (const std::exception& e) {
