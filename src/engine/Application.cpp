@@ -58,7 +58,7 @@ void Application::init() {
         m_hooks.seedRandom(startSeed(std::time(nullptr), static_cast<double>(std::clock()) / CLOCKS_PER_SEC));
     }
 
-    // Entered directly: the host reaches the application by its handle, and it is never removed.
+    // Entered directly: the host reaches the application by its handle for the whole run.
     host::Handle app = hostApp().nativeApplication();
     setHandle(app);
     objectRegistry()[app] = shared_from_this();

@@ -1,5 +1,6 @@
 #include "host/AudioDevice.h"
 
+#include "core/StringExt.h"
 #include "host/AudioMixer.h"
 
 namespace cm::host {
@@ -25,19 +26,7 @@ void setAudioDevice(AudioDevice* device) {
 }
 
 std::vector<std::string> splitAudioList(std::string_view joined) {
-    std::vector<std::string> paths;
-    size_t start = 0;
-    while (start <= joined.size()) {
-        size_t end = joined.find(',', start);
-        if (end == std::string_view::npos) {
-            end = joined.size();
-        }
-        if (end > start) {
-            paths.emplace_back(joined.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return paths;
+    return stringx::split(joined, ",");
 }
 
 }  // namespace cm::host
