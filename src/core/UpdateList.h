@@ -70,12 +70,14 @@ public:
     // Steps the members present when the step begins, in the order they were made.
     void update(float delta) {
         const uint64_t step = ++m_step;
-        std::vector<uint64_t> ids;
-        ids.reserve(m_members.size());
+        const bool outer = !m_stepping;
+        // The outer step reuses one list of ids from frame to frame; a nested one takes its own.
+        std::vector<uint64_t> nested;
+        std::vector<uint64_t>& ids = outer ? m_ids : nested;
+        ids.clear();
         for (const auto& [id, member] : m_members) {
             ids.push_back(id);
         }
-        const bool outer = !m_stepping;
         m_stepping = true;
         struct Reset {
             UpdateList& list;
@@ -108,6 +110,7 @@ private:
     };
 
     std::map<uint64_t, Member> m_members;
+    std::vector<uint64_t> m_ids;
     uint64_t m_step = 0;
     bool m_stepping = false;
 };
