@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "HeadlessGl.h"
 #include "host/Clipping.h"
 #include "host/DrawList.h"
 #include "host/DrawShapes.h"
@@ -77,13 +78,9 @@ void NullFrameParticlesAndClipping(benchmark::State& state) {
 BENCHMARK(NullFrameParticlesAndClipping)->Unit(benchmark::kMicrosecond);
 
 void GlFrameParticlesAndClipping(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     EffectsScreen screen;
-    std::unique_ptr<GlBackend> backend;
-    try {
-        backend = std::make_unique<GlBackend>(screen.graph);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    const auto backend = cm::bench::headlessBackend(state, screen.graph);
+    if (!backend) {
         return;
     }
     for (auto _ : state) {

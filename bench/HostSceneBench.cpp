@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGl.h"
 #include "host/DrawList.h"
 #include "host/GlBackend.h"
 #include "host/Label.h"
@@ -84,13 +85,9 @@ void BuildDrawListMoving(benchmark::State& state) {
 BENCHMARK(BuildDrawListMoving)->Unit(benchmark::kMicrosecond);
 
 void GlFrameHeadless(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     BusyScreen screen;
-    std::unique_ptr<GlBackend> backend;
-    try {
-        backend = std::make_unique<GlBackend>(screen.graph);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    const auto backend = cm::bench::headlessBackend(state, screen.graph);
+    if (!backend) {
         return;
     }
     for (auto _ : state) {

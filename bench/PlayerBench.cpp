@@ -20,20 +20,12 @@
 namespace cm {
 namespace {
 
-// The repository's asset folder: $CM_SOURCE_DIR/assets, else the one beside this file.
-std::string assetFolder() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return (root ? std::filesystem::path(root)
-                 : std::filesystem::path(__FILE__).parent_path().parent_path()) /
-           "assets/";
-}
-
 // A started player on a temporary folder with a full grid, a full track and
 // every prestige car.
 struct World {
     World() {
         setPrintWriter([](std::string_view) {});
-        files.addSearchPath(assetFolder());
+        files.addSearchPath(CM_SOURCE_ASSET_DIR);
         useTableFiles(utils);
         folder = std::filesystem::temp_directory_path() / ("cm-bench-" + std::to_string(::getpid()));
         files.setWritablePath(folder.string());

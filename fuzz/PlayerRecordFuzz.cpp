@@ -17,14 +17,6 @@
 
 namespace {
 
-// The repository's asset folder: $CM_SOURCE_DIR/assets, else the one beside this file.
-std::string assetFolder() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return (root ? std::filesystem::path(root)
-                 : std::filesystem::path(__FILE__).parent_path().parent_path()) /
-           "assets/";
-}
-
 // Both files hold the same input text.
 struct TextStore : cm::SaveStore {
     std::optional<cm::Value> loadTable(const std::string&) override {
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cm::setPrintWriter([](std::string_view) {});
         static cm::host::FileSystem files;
         static cm::FileUtils utils(files);
-        files.addSearchPath(assetFolder());
+        files.addSearchPath(CM_SOURCE_ASSET_DIR);
         cm::useTableFiles(utils);
         cm::PlayerEnv env;
         env.app = &app;

@@ -15,6 +15,7 @@
 #include "engine/ObjectRegistry.h"
 #include "host/ObjectTable.h"
 #include "host/Scene.h"
+#include "support/ErrorText.h"
 
 namespace cm::test {
 
@@ -53,14 +54,7 @@ struct NodeFixture : ::testing::Test {
     // The end of a frame: nodes that nothing took are released, deferred destruction runs.
     void endFrame() { graph().endFrame(); }
 
-    bool loggedErrorContaining(std::string_view text) const {
-        for (const auto& line : errors) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool loggedErrorContaining(std::string_view text) const { return anyLineContains(errors, text); }
 };
 
 }  // namespace cm::test

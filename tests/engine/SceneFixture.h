@@ -21,6 +21,7 @@
 #include "host/AudioRecorder.h"
 #include "host/HostApp.h"
 #include "host/NullBackend.h"
+#include "support/ErrorText.h"
 #include "support/FakeNativeApp.h"
 
 namespace cm::test {
@@ -105,14 +106,7 @@ struct SceneFixture : BridgeTest {
     }
     host::Node* runningHostScene() { return Director::getInstance().sceneGraph().runningScene(); }
 
-    bool loggedErrorContaining(std::string_view text) const {
-        for (const auto& line : errors) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool loggedErrorContaining(std::string_view text) const { return anyLineContains(errors, text); }
 };
 
 }  // namespace cm::test
