@@ -571,8 +571,7 @@ bool Node::scheduleUpdate(UpdateList* ownerList) {
     }
     leaveList();
     list->add(*this);
-    _schedule = list;
-    m_scheduleLife = list->lifeToken();
+    setSchedule(list);
     return true;
 }
 
@@ -581,15 +580,14 @@ void Node::unscheduleUpdate() {
 }
 
 UpdateList* Node::scheduledList() const {
-    return m_scheduleLife.expired() ? nullptr : _schedule;
+    return schedule();
 }
 
 void Node::leaveList() {
     if (UpdateList* list = scheduledList()) {
         list->remove(*this);
     }
-    _schedule = nullptr;
-    m_scheduleLife.reset();
+    setSchedule(nullptr);
 }
 
 bool Node::isRunning() const {
@@ -653,20 +651,8 @@ void Node::dispatchUpdate(host::Handle handle, float delta) {
     }
 }
 
-void Node::forgetGoneList(host::Handle handle) {
-    auto it = objectRegistry().find(handle);
-    Node* node = it == objectRegistry().end() ? nullptr : dynamic_cast<Node*>(it->second.get());
-    if (node && node->_schedule && !node->scheduledList()) {
-        node->_schedule = nullptr;
-    }
-}
-
 void loadNodeModule() {
     addCppNodeClass(classOf<Node>());
-    objects().setGarbageNotice([](host::Handle handle) {
-        Node::forgetGoneList(handle);
-        onGarbageNotice(handle);
-    });
 }
 
 }  // namespace cm

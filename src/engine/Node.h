@@ -274,12 +274,7 @@ protected:
     void unscheduleHostUpdate();
 
 private:
-    friend void loadNodeModule();
     void leaveList();
-    // Before the registry's garbage notice: forgets an update list that is gone already.
-    static void forgetGoneList(host::Handle handle);
-    // Guards _schedule: a list that is gone is never touched.
-    std::weak_ptr<const void> m_scheduleLife;
 };
 
 // Enters Node under the host's class id of "Node".

@@ -108,9 +108,10 @@ void onGarbageNotice(host::Handle handle) {
     Ref<Wrapper> wrapper = it->second;
     if (wrapper) {
         wrapper->setHandle(host::kNullHandle);
-        if (UpdateList* list = std::exchange(wrapper->_schedule, nullptr)) {
+        if (UpdateList* list = wrapper->schedule()) {
             list->remove(*wrapper);
         }
+        wrapper->setSchedule(nullptr);
         for (host::Handle action : std::exchange(wrapper->_actions, {})) {
             hostObjects().release(action);
         }

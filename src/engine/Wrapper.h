@@ -31,14 +31,20 @@ public:
     const NodeClass* nodeClass() const { return m_nodeClass; }
     void setNodeClass(const NodeClass* nodeClass) { m_nodeClass = nodeClass; }
 
-    // The update list the node is in, or none.
-    UpdateList* _schedule = nullptr;
+    // The update list the node is in; null when none, and once that list is gone.
+    UpdateList* schedule() const { return m_scheduleLife.expired() ? nullptr : m_schedule; }
+    void setSchedule(UpdateList* list) {
+        m_schedule = list;
+        m_scheduleLife = list ? list->lifeToken() : std::weak_ptr<const void>{};
+    }
     // Engine actions the node retains and steps itself; each holds one host reference.
     std::vector<host::Handle> _actions;
 
 private:
     host::Handle m_handle;
     const NodeClass* m_nodeClass = nullptr;
+    UpdateList* m_schedule = nullptr;
+    std::weak_ptr<const void> m_scheduleLife;
 };
 
 }  // namespace cm

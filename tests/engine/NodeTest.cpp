@@ -331,7 +331,7 @@ TEST_F(NodeTest, AGoneListIsNeverTouchedAgain) {
     list.reset();  // a scene dropped its list while the node was in it
     EXPECT_EQ(p->scheduledList(), nullptr);
     p->removeFromParent();  // onExit, then the garbage notice
-    EXPECT_EQ(p->_schedule, nullptr);
+    EXPECT_EQ(p->schedule(), nullptr);
 }
 
 TEST_F(NodeTest, HostUpdatesReachTheWrapperOnlyWhileRunning) {

@@ -115,7 +115,7 @@ TEST_F(ObjectRegistryTest, GarbageNoticeKillsTheWrapperUnschedulesItAndReleasesI
     ASSERT_TRUE(node);
     UpdateList list;
     list.add(*node);
-    node->_schedule = &list;
+    node->setSchedule(&list);
     std::vector<int> released;
     for (int id : {1, 2, 3}) {
         host::Handle action = table.make<ActionProbe>("Action", released, id);
@@ -132,7 +132,7 @@ TEST_F(ObjectRegistryTest, GarbageNoticeKillsTheWrapperUnschedulesItAndReleasesI
     EXPECT_EQ(objectRegistry().count(h), 0u);
     EXPECT_FALSE(node->alive());
     EXPECT_FALSE(list.contains(*node));
-    EXPECT_EQ(node->_schedule, nullptr);
+    EXPECT_EQ(node->schedule(), nullptr);
     EXPECT_TRUE(node->_actions.empty());
     EXPECT_EQ(released, (std::vector<int>{1, 3}));
     table.release(shared);
