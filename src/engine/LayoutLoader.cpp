@@ -37,9 +37,14 @@ struct NodeRecord {
     std::shared_ptr<ActionTimeline> timeline;
 };
 
+struct LayoutKind {
+    LayoutKindMaker make;
+    LayoutChildAdder adopt;
+};
+
 struct LayoutState {
     std::map<std::string, ClassEntry, std::less<>> classes;
-    std::map<std::string, LayoutKindMaker, std::less<>> kinds;
+    std::map<std::string, LayoutKind, std::less<>> kinds;
     std::unordered_map<host::Handle, NodeRecord, host::HandleHash> records;
     size_t recordsAfterPurge = 0;
     std::map<std::string, std::shared_ptr<const LayoutDocument>, std::less<>> documents;
@@ -119,6 +124,10 @@ host::Rect2 insetsOf(const LayoutNodeData& data) {
     const auto& c = *data.capInsets;
     return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
             static_cast<float>(c[3])};
+}
+
+host::Node& makePlainNode(host::SceneGraph& g, const LayoutNodeData&) {
+    return g.create<host::Node>();
 }
 
 host::Node& makeSprite(host::SceneGraph& g, const LayoutNodeData& data) {
@@ -203,11 +212,11 @@ struct Build {
 
 host::Node& buildNode(const LayoutNodeData& data, Build& build) {
     auto& kinds = state().kinds;
-    auto maker = kinds.find(data.type);
-    if (maker == kinds.end()) {
+    auto kind = kinds.find(data.type);
+    if (kind == kinds.end()) {
         throw std::runtime_error("no engine class found: " + data.type);
     }
-    host::Node& node = maker->second(graph(), data);
+    host::Node& node = kind->second.make(graph(), data);
     applyFields(node, data);
     if (!data.customClass.empty() || data.relative) {
         purgeRecords();
@@ -223,7 +232,11 @@ host::Node& buildNode(const LayoutNodeData& data, Build& build) {
     }
     for (const LayoutNodeData& child : data.children) {
         host::Node& c = buildNode(child, build);
-        node.addChild(c, child.zOrder.value_or(0), child.name);
+        if (kind->second.adopt) {
+            kind->second.adopt(node, c, child.zOrder.value_or(0), child.name);
+        } else {
+            node.addChild(c, child.zOrder.value_or(0), child.name);
+        }
     }
     return node;
 }
@@ -316,8 +329,8 @@ void addLayoutClass(const std::string& key, const NodeClass& nodeClass, LayoutIn
     }
 }
 
-void addLayoutKind(const std::string& type, LayoutKindMaker maker) {
-    state().kinds[type] = std::move(maker);
+void addLayoutKind(const std::string& type, LayoutKindMaker maker, LayoutChildAdder adder) {
+    state().kinds[type] = LayoutKind{std::move(maker), std::move(adder)};
 }
 
 const NodeClass& getAutoChildClass(host::Handle node, std::optional<std::string_view> className) {
@@ -464,11 +477,9 @@ void stepTimelines(float delta) {
 
 void loadLayoutModule() {
     LayoutState& s = state();
-    s.kinds.try_emplace("Node", [](host::SceneGraph& g, const LayoutNodeData&) -> host::Node& {
-        return g.create<host::Node>();
-    });
-    s.kinds.try_emplace("Sprite", makeSprite);
-    s.kinds.try_emplace("Scale9Sprite", makeScale9);
+    s.kinds.try_emplace("Node", LayoutKind{makePlainNode, {}});
+    s.kinds.try_emplace("Sprite", LayoutKind{makeSprite, {}});
+    s.kinds.try_emplace("Scale9Sprite", LayoutKind{makeScale9, {}});
     if (!classEntry("Node")) {
         registerLayoutClass<Node>("Node");
         registerLayoutClass<Sprite>("Sprite");

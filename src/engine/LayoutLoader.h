@@ -51,7 +51,11 @@ void registerPanelClass(const std::string& name) {
 // Makes the host node of a layout kind; the loader sets the common fields afterwards. The kinds
 // Node, Sprite and Scale9Sprite are built in; a kind with no maker stops the load.
 using LayoutKindMaker = std::function<host::Node&(host::SceneGraph&, const LayoutNodeData&)>;
-void addLayoutKind(const std::string& type, LayoutKindMaker maker);
+// Takes a child that the file puts under a node of the kind. Containers place it in their content
+// (a scroll view's inner container, a list's items, a page view's pages); without one, addChild.
+using LayoutChildAdder =
+    std::function<void(host::Node& parent, host::Node& child, int zOrder, const std::string& name)>;
+void addLayoutKind(const std::string& type, LayoutKindMaker maker, LayoutChildAdder adder = {});
 
 // The class for a node: by className when given, else by its custom class name, else by its native
 // kind. Throws std::runtime_error "no engine class found: <kind>" when none fits.

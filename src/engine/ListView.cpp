@@ -212,9 +212,17 @@ void ListView::runInitAction(Node& node) {
 
 void loadListViewModule() {
     addCppNodeClass(classOf<ListView>());
-    addLayoutKind("ListView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
-        return graph.create<host::ListContainer>();
-    });
+    addLayoutKind(
+        "ListView",
+        [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+            return graph.create<host::ListContainer>();
+        },
+        // Children of a list in a file are its items, in file order.
+        [](host::Node& list, host::Node& child, int zOrder, const std::string& name) {
+            child.setLocalZOrder(zOrder);
+            child.setName(name);
+            static_cast<host::ListContainer&>(list).pushBackCustomItem(child);
+        });
 }
 
 }  // namespace cm

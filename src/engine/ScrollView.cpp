@@ -354,9 +354,14 @@ void ScrollView::updateScrollPercent() {
 
 void loadScrollViewModule() {
     addCppNodeClass(classOf<ScrollView>());
-    addLayoutKind("ScrollView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
-        return graph.create<host::ScrollContainer>();
-    });
+    addLayoutKind(
+        "ScrollView",
+        [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+            return graph.create<host::ScrollContainer>();
+        },
+        [](host::Node& view, host::Node& child, int zOrder, const std::string& name) {
+            static_cast<host::ScrollContainer&>(view).innerContainer().addChild(child, zOrder, name);
+        });
 }
 
 }  // namespace cm

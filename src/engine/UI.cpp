@@ -302,9 +302,17 @@ void loadUIModule() {
     addLayoutKind("Layout", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
         return graph.create<host::LayoutWidget>();
     });
-    addLayoutKind("PageView", [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
-        return graph.create<host::PageViewWidget>();
-    });
+    addLayoutKind(
+        "PageView",
+        [](host::SceneGraph& graph, const LayoutNodeData&) -> host::Node& {
+            return graph.create<host::PageViewWidget>();
+        },
+        // Children of a page view in a file are its pages, in file order.
+        [](host::Node& view, host::Node& child, int zOrder, const std::string& name) {
+            child.setLocalZOrder(zOrder);
+            child.setName(name);
+            static_cast<host::PageViewWidget&>(view).addPage(child);
+        });
 }
 
 }  // namespace cm

@@ -35,5 +35,34 @@ TEST_F(WidgetLayoutTest, WidgetKindsOfALayoutFileAreWrappedWithTheirClasses) {
     EXPECT_NE(root->childAs<PageView>("pages"), nullptr);
 }
 
+TEST_F(WidgetLayoutTest, ChildrenOfContainersInAFileGoIntoTheirContent) {
+    writeFile("Lists.layout", R"({"root": {"type": "Node", "children": [
+        {"type": "ScrollView", "name": "scroll", "size": [200, 100], "children": [
+            {"type": "Node", "name": "row", "position": [10, 20]}]},
+        {"type": "ListView", "name": "list", "children": [
+            {"type": "Layout", "name": "first", "size": [50, 30]},
+            {"type": "Layout", "name": "second", "size": [50, 30]}]},
+        {"type": "PageView", "name": "pages", "children": [
+            {"type": "Layout", "name": "p1"}, {"type": "Layout", "name": "p2"}]}]}})");
+    Ref<Node> root = createFromCSFile("Lists");
+    ASSERT_NE(root, nullptr);
+
+    // The row scrolls with the inner container rather than standing still on the view.
+    auto scroll = root->childAs<ScrollView>("scroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->getChildByName("row"), nullptr);
+    ASSERT_NE(scroll->getInnerContainer()->child("row"), nullptr);
+    EXPECT_EQ(scroll->getInnerContainer()->child("row")->getPosition(), XY(10, 20));
+
+    auto list = root->childAs<ListView>("list");
+    ASSERT_EQ(list->getItemCount(), 2);
+    EXPECT_EQ(list->getItem(0)->getName(), "first");
+    EXPECT_EQ(list->getItem(1)->getName(), "second");
+
+    auto pages = root->childAs<PageView>("pages");
+    ASSERT_EQ(pages->getPageCount(), 2);
+    EXPECT_EQ(pages->getPage(1)->getName(), "p2");
+}
+
 }  // namespace
 }  // namespace cm
