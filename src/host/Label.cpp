@@ -14,40 +14,66 @@ namespace cm::host {
 
 namespace {
 
-// Lines of the text: at line breaks, and where a line grows past the width, after its last space or
-// else before the character that does not fit.
+// One paragraph's lines at the width: a line that grows past it ends at its last space (which is
+// dropped), or else before the character that does not fit. That character is found by halving over the
+// character boundaries (a prefix never gets narrower as it grows), so a long line costs a few measures.
+void breakParagraph(FontCache& fonts, const std::string& font, int size, std::string_view para, float width,
+                    std::vector<std::string>& lines) {
+    std::vector<size_t> bounds;  // each character's first byte, then the end
+    for (size_t pos = 0; pos < para.size();) {
+        bounds.push_back(pos);
+        nextCodePoint(para, pos);
+    }
+    bounds.push_back(para.size());
+    const size_t count = bounds.size() - 1;
+    const auto text = [&](size_t from, size_t to) {
+        return para.substr(bounds[from], bounds[to] - bounds[from]);
+    };
+    const auto fits = [&](size_t from, size_t to) {
+        return static_cast<float>(fonts.textWidth(font, size, text(from, to))) <= width;
+    };
+    size_t first = 0;
+    while (width > 0 && first < count) {
+        // The first character after the line's first that no longer fits; count when all do.
+        size_t lo = first + 1;
+        size_t hi = count;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (fits(first, mid + 1)) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (lo == count) {
+            break;
+        }
+        // A space that does not fit ends the line itself rather than pushing its word down.
+        size_t space = para[bounds[lo]] == ' ' ? lo + 1 : lo;
+        while (space > first && para[bounds[space - 1]] != ' ') {
+            --space;
+        }
+        if (space > first) {
+            lines.emplace_back(text(first, space - 1));
+            first = space;
+        } else {
+            lines.emplace_back(text(first, lo));
+            first = lo;
+        }
+    }
+    lines.emplace_back(text(first, count));
+}
+
+// Lines of the text: at line breaks, and each paragraph broken at the width (none when 0).
 std::vector<std::string> breakLines(FontCache& fonts, const std::string& font, int size,
                                     const std::string& text, float width) {
     std::vector<std::string> lines;
     size_t begin = 0;
     while (true) {
-        size_t end = text.find('\n', begin);
+        const size_t end = text.find('\n', begin);
         std::string para = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
         std::erase(para, '\r');
-        size_t start = 0;
-        size_t lastSpace = std::string::npos;
-        for (size_t pos = start; width > 0 && pos < para.size();) {
-            size_t next = pos;
-            const char32_t cp = nextCodePoint(para, next);
-            if (pos > start &&
-                static_cast<float>(fonts.textWidth(font, size, para.substr(start, next - start))) > width) {
-                if (lastSpace != std::string::npos) {
-                    lines.push_back(para.substr(start, lastSpace - start));
-                    start = lastSpace + 1;
-                } else {
-                    lines.push_back(para.substr(start, pos - start));
-                    start = pos;
-                }
-                lastSpace = std::string::npos;
-                pos = start;
-                continue;
-            }
-            if (cp == U' ') {
-                lastSpace = pos;
-            }
-            pos = next;
-        }
-        lines.push_back(para.substr(start));
+        breakParagraph(fonts, font, size, para, width, lines);
         if (end == std::string::npos) {
             return lines;
         }

@@ -78,6 +78,16 @@ TEST_F(LabelTest, LinesBreakAtNewlinesAndAtTheLineWidth) {
     cjk.setMaxLineWidth(cjkFull / 2 + 1);
     EXPECT_EQ(cjk.lineCount(), 2);
 
+    // A long paragraph fills every line greedily: three words a line, none left over.
+    const float three = label("gold gold gold").contentSize().width;
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        many += i ? " gold" : "gold";
+    }
+    Label& longText = label(many);
+    longText.setMaxLineWidth(three + 1);
+    EXPECT_EQ(longText.lineCount(), 100);
+
     // A width below one character still makes progress: one character a line.
     Label& narrow = label("金币金");
     narrow.setMaxLineWidth(1);
