@@ -58,8 +58,10 @@ void Timer::update(float delta) {
         return;
     }
     const uint64_t step = ++m_step;
-    std::vector<TimerKey> keys;
-    keys.reserve(m_timers.size());
+    // Stepped over a list of the keys, since callbacks set and remove timers; the list's storage
+    // is reused from step to step (a nested step takes a fresh one).
+    std::vector<TimerKey> keys = std::move(m_keysSpare);
+    keys.clear();
     for (const auto& [key, slot] : m_timers) {
         keys.push_back(key);
     }
@@ -70,12 +72,17 @@ void Timer::update(float delta) {
         Timer& timer;
         const std::weak_ptr<char>& alive;
         bool outer;
+        std::vector<TimerKey>& keys;
         ~Reset() {
-            if (outer && !alive.expired()) {
+            if (alive.expired()) {
+                return;
+            }
+            if (outer) {
                 timer.m_updating = false;
             }
+            timer.m_keysSpare = std::move(keys);
         }
-    } reset{*this, alive, outer};
+    } reset{*this, alive, outer, keys};
 
     for (const TimerKey& key : keys) {
         auto it = m_timers.find(key);

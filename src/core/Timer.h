@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/UpdateList.h"
 
@@ -68,6 +69,7 @@ private:
     std::optional<std::weak_ptr<const void>> m_owner;
     uint64_t m_step = 0;
     bool m_updating = false;
+    std::vector<TimerKey> m_keysSpare;
     // Lets `update` notice that a callback destroyed this set.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -178,17 +178,25 @@ private:
     double m_initY = 0;
 };
 
-// By node identity; entries of gone nodes are swept on the next use.
+// By node identity (never reused), so an entry of a gone node is never found again; such entries
+// are swept once the table has doubled since the last sweep, which keeps lookups free of sweeps.
 std::map<uint64_t, std::unique_ptr<NodeSteps>>& allSteps() {
     static std::map<uint64_t, std::unique_ptr<NodeSteps>> steps;
     return steps;
 }
 
+void sweepGoneSteps() {
+    static size_t sizeAfterSweep = 0;
+    auto& steps = allSteps();
+    if (stepsRunning() != 0 || steps.size() < 2 * sizeAfterSweep + 64) {
+        return;
+    }
+    std::erase_if(steps, [](const auto& entry) { return entry.second->nodeGone(); });
+    sizeAfterSweep = steps.size();
+}
+
 NodeSteps* findSteps(const Node& node) {
     auto& steps = allSteps();
-    if (stepsRunning() == 0) {
-        std::erase_if(steps, [](const auto& entry) { return entry.second->nodeGone(); });
-    }
     auto it = steps.find(node.objectId());
     return it == steps.end() ? nullptr : it->second.get();
 }
@@ -197,6 +205,7 @@ NodeSteps& stepsOf(Node& node) {
     if (NodeSteps* found = findSteps(node)) {
         return *found;
     }
+    sweepGoneSteps();
     auto& entry = allSteps()[node.objectId()];
     entry = std::make_unique<NodeSteps>(node);
     return *entry;

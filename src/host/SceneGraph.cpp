@@ -144,7 +144,10 @@ void SceneGraph::update(float delta) {
         return;
     }
     ObjectTable::CallbackScope scope(m_table);
-    const std::vector<Handle> due = m_scheduled;
+    // Stepped from a copy, since updates schedule and unschedule; the copy's storage is reused
+    // from frame to frame (a nested update takes a fresh one).
+    std::vector<Handle> due = std::move(m_dueSpare);
+    due.assign(m_scheduled.begin(), m_scheduled.end());
     for (Handle h : due) {
         const Node* n = node(h);
         if (!n || !n->isUpdateScheduled() || !n->isRunning() || n->isPaused()) {
@@ -156,6 +159,7 @@ void SceneGraph::update(float delta) {
             logError(fmt::format("update of node {}: {}", h.value(), e.what()));
         }
     }
+    m_dueSpare = std::move(due);
 }
 
 void SceneGraph::endFrame() {

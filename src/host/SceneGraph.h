@@ -118,6 +118,7 @@ private:
     Handle m_next;
     bool m_nextPending = false;
     std::vector<Handle> m_scheduled;
+    std::vector<Handle> m_dueSpare;
     NodeEventHandler m_nodeEvents;
     UpdateHandler m_update;
 };
