@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 #include "engine/GameSetting.h"
@@ -15,11 +16,6 @@ namespace {
 // A preloading frame stops once it has run past this.
 constexpr int64_t kPreloadSliceMS = 30;
 constexpr double kBuiltInWaitSeconds = 0.2;
-
-std::unique_ptr<Audio>& slot() {
-    static std::unique_ptr<Audio> instance;
-    return instance;
-}
 
 }  // namespace
 
@@ -139,15 +135,12 @@ private:
 // ---- The service ------------------------------------------------------------
 
 Audio& Audio::getInstance() {
-    auto& instance = slot();
-    if (!instance) {
-        instance = std::make_unique<Audio>(makeBackend(NativeCall::platform(), host::audioDevice()));
-    }
-    return *instance;
+    return InstanceSlot<Audio>::get(
+        [] { return std::make_unique<Audio>(makeBackend(NativeCall::platform(), host::audioDevice())); });
 }
 
 void Audio::destroyInstance() {
-    slot().reset();
+    InstanceSlot<Audio>::destroy();
 }
 
 std::unique_ptr<AudioBackend> Audio::makeBackend(Platform platform, host::AudioDevice& device) {

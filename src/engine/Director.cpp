@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/Setting.h"
 #include "engine/Application.h"
@@ -16,11 +17,6 @@
 namespace cm {
 
 namespace {
-
-std::unique_ptr<Director>& instanceRef() {
-    static std::unique_ptr<Director> instance;
-    return instance;
-}
 
 host::HostApp& hostApp() {
     return host::HostApp::instance();
@@ -102,14 +98,11 @@ void GLView::initVisible() const {
 // ---- Director
 
 Director& Director::getInstance() {
-    if (!instanceRef()) {
-        instanceRef() = std::make_unique<Director>();
-    }
-    return *instanceRef();
+    return InstanceSlot<Director>::get();
 }
 
 void Director::destroyInstance() {
-    instanceRef().reset();
+    InstanceSlot<Director>::destroy();
 }
 
 Director::Director() : m_view(defaultView()) {}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/Setting.h"
 #include "engine/Application.h"
@@ -13,27 +14,18 @@ namespace {
 
 constexpr std::string_view kFileName = "GameSetting";
 
-std::unique_ptr<GameSetting>& slot() {
-    static std::unique_ptr<GameSetting> instance;
-    return instance;
-}
-
 }  // namespace
 
 GameSetting& GameSetting::getInstance() {
-    auto& instance = slot();
-    if (!instance) {
-        instance.reset(new GameSetting());
-        instance->load();
-    }
-    return *instance;
+    return InstanceSlot<GameSetting>::get([] { return std::unique_ptr<GameSetting>(new GameSetting()); },
+                                          [](GameSetting& made) { made.load(); });
 }
 
 void GameSetting::destroyInstance() {
-    if (slot()) {
-        Application::getInstance().removeFromUpdateList(*slot());
+    if (GameSetting* setting = InstanceSlot<GameSetting>::find()) {
+        Application::getInstance().removeFromUpdateList(*setting);
     }
-    slot().reset();
+    InstanceSlot<GameSetting>::destroy();
 }
 
 GameSetting::GameSetting() : isOpenMusic(g_setting().isOpenMusic), isOpenSound(g_setting().isOpenSound) {}

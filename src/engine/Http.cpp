@@ -3,17 +3,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "engine/Application.h"
 
 namespace cm {
 
 namespace {
-
-std::unique_ptr<Http>& slot() {
-    static std::unique_ptr<Http> instance;
-    return instance;
-}
 
 // Percent-encodes all but the unreserved characters, so a value cannot end the piece or the query.
 std::string urlEscape(std::string_view text) {
@@ -45,18 +41,15 @@ Value HttpResponse::getJsonObject() const {
 }
 
 Http& Http::getInstance() {
-    if (!slot()) {
-        slot().reset(new Http());
-    }
-    return *slot();
+    return InstanceSlot<Http>::get([] { return std::unique_ptr<Http>(new Http()); });
 }
 
 void Http::destroyInstance() {
-    if (slot()) {
+    if (InstanceSlot<Http>::find() != nullptr) {
         host::HttpClient::shared().cancelAll();
     }
     // The update set skips a member that is gone.
-    slot().reset();
+    InstanceSlot<Http>::destroy();
 }
 
 std::optional<host::HttpMode> Http::modeNumber(std::string_view mode) {

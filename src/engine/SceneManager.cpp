@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/Setting.h"
 #include "engine/Action.h"
@@ -22,11 +23,6 @@
 namespace cm {
 
 namespace {
-
-std::unique_ptr<SceneManager>& instanceRef() {
-    static std::unique_ptr<SceneManager> instance;
-    return instance;
-}
 
 // The dark layer over a new scene: a quad of the node's colour and opacity over its content.
 class ShadeQuad : public host::Node {
@@ -66,14 +62,11 @@ struct SwitchDone {
 }  // namespace
 
 SceneManager& SceneManager::getInstance() {
-    if (!instanceRef()) {
-        instanceRef() = std::make_unique<SceneManager>();
-    }
-    return *instanceRef();
+    return InstanceSlot<SceneManager>::get();
 }
 
 void SceneManager::destroyInstance() {
-    instanceRef().reset();
+    InstanceSlot<SceneManager>::destroy();
 }
 
 const Ref<SceneNode>& g_scene() {

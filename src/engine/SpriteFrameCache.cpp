@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "engine/Director.h"
 #include "host/FileSystem.h"
@@ -169,11 +170,6 @@ std::optional<AtlasPlist> parseAtlasPlist(std::string_view text, std::string* er
 
 namespace {
 
-std::unique_ptr<SpriteFrameCache>& instance() {
-    static std::unique_ptr<SpriteFrameCache> cache;
-    return cache;
-}
-
 std::string plistPath(std::string_view name) {
     return fmt::format("Plist/{}.plist", name);
 }
@@ -197,14 +193,11 @@ bool fitsTexture(const AtlasFrame& f, const host::Texture& texture) {
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
-    if (!instance()) {
-        instance() = std::make_unique<SpriteFrameCache>();
-    }
-    return *instance();
+    return InstanceSlot<SpriteFrameCache>::get();
 }
 
 void SpriteFrameCache::destroyInstance() {
-    instance().reset();
+    InstanceSlot<SpriteFrameCache>::destroy();
 }
 
 host::SceneGraph& SpriteFrameCache::graph() {

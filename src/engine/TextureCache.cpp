@@ -2,29 +2,18 @@
 
 #include <set>
 
+#include "core/InstanceSlot.h"
 #include "engine/Director.h"
 #include "host/TextureCache.h"
 
 namespace cm {
 
-namespace {
-
-std::unique_ptr<TextureCache>& instance() {
-    static std::unique_ptr<TextureCache> cache;
-    return cache;
-}
-
-}  // namespace
-
 TextureCache& TextureCache::getInstance() {
-    if (!instance()) {
-        instance() = std::make_unique<TextureCache>();
-    }
-    return *instance();
+    return InstanceSlot<TextureCache>::get();
 }
 
 void TextureCache::destroyInstance() {
-    instance().reset();
+    InstanceSlot<TextureCache>::destroy();
 }
 
 host::TextureCache& TextureCache::hostCache() {

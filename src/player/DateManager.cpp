@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "player/Player.h"
 
@@ -11,11 +12,6 @@ namespace cm {
 namespace {
 
 constexpr long long kDay = 86400;
-
-std::unique_ptr<DateManager>& theInstance() {
-    static std::unique_ptr<DateManager> instance;
-    return instance;
-}
 
 // The local calendar date of `time` at baseHour:00:00, and its weekday (Sunday 1 to Saturday 7).
 long long localBaseTime(long long time, int baseHour, int* weekday) {
@@ -38,15 +34,15 @@ const TimerKey kGetTime{std::string("GetTime")};
 }  // namespace
 
 DateManager& DateManager::instance() {
-    return startedInstance(theInstance());
+    return startedInstance<DateManager>();
 }
 
 bool DateManager::started() {
-    return theInstance() != nullptr;
+    return InstanceSlot<DateManager>::find() != nullptr;
 }
 
 void DateManager::reset() {
-    theInstance().reset();
+    InstanceSlot<DateManager>::destroy();
 }
 
 DateManager::~DateManager() {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/EventDispatcher.h"
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/Setting.h"
 #include "core/ValueConfig.h"
@@ -17,11 +18,6 @@
 namespace cm {
 
 namespace {
-
-std::unique_ptr<Player>& theInstance() {
-    static std::unique_ptr<Player> instance;
-    return instance;
-}
 
 const std::array<field::Def<SoleData>, 4> kSoleFields{{
     {"time", &SoleData::time},
@@ -55,15 +51,15 @@ Value SoleData::toValue() const {
 // ---------------------------------------------------------------- the instance
 
 Player& Player::instance() {
-    return startedInstance(theInstance());
+    return startedInstance<Player>();
 }
 
 bool Player::started() {
-    return theInstance() != nullptr;
+    return InstanceSlot<Player>::find() != nullptr;
 }
 
 void Player::reset() {
-    theInstance().reset();
+    InstanceSlot<Player>::destroy();
     LegionData::resetOfflineInterval();
 }
 

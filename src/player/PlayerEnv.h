@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/InstanceSlot.h"
 #include "core/Timer.h"
 #include "core/UpdateList.h"
 #include "core/Value.h"
@@ -83,17 +84,8 @@ inline std::function<void()> whileAlive(const Identity& owner, std::function<voi
 // A single-instance service of the player state: made on first use and started
 // at once, stored before its start so that the start may reach it.
 template <class T>
-T& startedInstance(std::unique_ptr<T>& slot) {
-    if (!slot) {
-        slot = std::make_unique<T>();
-        try {
-            slot->init();
-        } catch (...) {
-            slot.reset();
-            throw;
-        }
-    }
-    return *slot;
+T& startedInstance() {
+    return InstanceSlot<T>::get([] { return std::make_unique<T>(); }, [](T& made) { made.init(); });
 }
 
 }  // namespace cm

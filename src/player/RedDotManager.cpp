@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/TableExt.h"
 #include "player/Player.h"
@@ -11,11 +12,6 @@
 namespace cm {
 
 namespace {
-
-std::unique_ptr<RedDotManager>& theInstance() {
-    static std::unique_ptr<RedDotManager> instance;
-    return instance;
-}
 
 // The topic as a table for the log: its count, its flag, its parent and bound
 // nodes by their identity text, and its children under their keys.
@@ -104,15 +100,11 @@ void RedDotState::setDot(bool value) {
 // ---------------------------------------------------------------- the manager
 
 RedDotManager& RedDotManager::instance() {
-    std::unique_ptr<RedDotManager>& instance = theInstance();
-    if (!instance) {
-        instance = std::make_unique<RedDotManager>();
-    }
-    return *instance;
+    return InstanceSlot<RedDotManager>::get();
 }
 
 void RedDotManager::reset() {
-    theInstance().reset();
+    InstanceSlot<RedDotManager>::destroy();
 }
 
 void RedDotManager::init(Player& player) {

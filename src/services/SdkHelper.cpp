@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
 #include "core/ValueConfig.h"
@@ -18,23 +19,14 @@ namespace {
 
 constexpr int kInstallAgeCallback = 9001;
 
-std::unique_ptr<SdkHelper>& theInstance() {
-    static std::unique_ptr<SdkHelper> instance;
-    return instance;
-}
-
 }  // namespace
 
 SdkHelper& SdkHelper::instance() {
-    std::unique_ptr<SdkHelper>& instance = theInstance();
-    if (!instance) {
-        instance = std::make_unique<SdkHelper>();
-    }
-    return *instance;
+    return InstanceSlot<SdkHelper>::get();
 }
 
 void SdkHelper::reset() {
-    theInstance().reset();
+    InstanceSlot<SdkHelper>::destroy();
 }
 
 SdkHelper::SdkHelper() {

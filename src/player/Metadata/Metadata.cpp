@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/InstanceSlot.h"
+
 namespace cm {
 
 namespace {
@@ -14,11 +16,6 @@ struct Hooks {
 Hooks& installedHooks() {
     static Hooks hooks;
     return hooks;
-}
-
-std::unique_ptr<Metadata>& theInstance() {
-    static std::unique_ptr<Metadata> instance;
-    return instance;
 }
 
 }  // namespace
@@ -34,24 +31,22 @@ Metadata::Metadata(const LanguageMeta& texts, LanguageSource language, LogSink l
 }
 
 Metadata& Metadata::instance() {
-    std::unique_ptr<Metadata>& instance = theInstance();
-    if (!instance) {
-        instance =
-            std::make_unique<Metadata>(LanguageMeta::get(), installedHooks().language, installedHooks().log);
-    }
-    return *instance;
+    return InstanceSlot<Metadata>::get([] {
+        return std::make_unique<Metadata>(LanguageMeta::get(), installedHooks().language,
+                                          installedHooks().log);
+    });
 }
 
 void Metadata::setHooks(LanguageSource language, LogSink log) {
     installedHooks() = {std::move(language), std::move(log)};
-    if (Metadata* instance = theInstance().get()) {
+    if (Metadata* instance = InstanceSlot<Metadata>::find()) {
         instance->m_language = installedHooks().language;
         instance->m_log = installedHooks().log;
     }
 }
 
 void Metadata::reset() {
-    theInstance().reset();
+    InstanceSlot<Metadata>::destroy();
 }
 
 void Metadata::updateLanguage() {
