@@ -154,6 +154,9 @@ void Node::removeFromParent(bool isCleanUp) {
     const Ref<Node> keep = self();
     onHost(*this, [&](host::Node& n) { n.removeFromParent(isCleanUp); });
     setHandle(host::kNullHandle);
+    // Off the stage no exit hook ran: a removed node must not be stepped again, even while the host
+    // keeps its node.
+    leaveList();
 }
 
 void Node::removeAllChildren() {

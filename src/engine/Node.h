@@ -101,7 +101,7 @@ public:
     // As addChild, then the child stands at the centre of this node's content size.
     void addChildToCenter(Node& child, int zOrder = 0, std::string_view name = {});
     // The host takes the node out (with clean-up its updates stop); the wrapper is dead from then,
-    // even when the host node lives on.
+    // even when the host node lives on, and off its update list whether or not it was running.
     void removeFromParent(bool isCleanUp = true);
     // The children's wrappers keep their handles until their garbage notices.
     void removeAllChildren();
