@@ -64,9 +64,13 @@ public:
     void unlockTouch() { --m_lockTouch; }
     void onUnlockTouch() { --m_lockTouch; }
 
-    // The host's per-frame call of this scene's update (a scene is in no update list itself).
-    void scheduleUpdate() { scheduleHostUpdate(); }
-    void unscheduleUpdate() { unscheduleHostUpdate(); }
+    // The host's per-frame call of this scene's update: a scene is in no update list itself, so an
+    // owner's list is ignored. False for a dead scene.
+    bool scheduleUpdate(UpdateList* /*ownerList*/ = nullptr) override {
+        scheduleHostUpdate();
+        return alive();
+    }
+    void unscheduleUpdate() override { unscheduleHostUpdate(); }
     // Logged and refused once the list is gone.
     bool addToUpdateList(Node& node);
     void removeFromUpdateList(Node& node);

@@ -62,7 +62,7 @@ public:
     double getDeltaHeight() const;
     double getInitY() const;
     // Children go into the inner container.
-    void addChild(Node& child, int zOrder = 0, std::string_view name = {});
+    void addChild(Node& child, int zOrder = 0, std::string_view name = {}) override;
 
     // ---- Items
     void pushNode(Node& node, double width, double height);

@@ -147,7 +147,7 @@ public:
     void setRootXY(double x, double y);
     void setRootRotation(double rotation);
     // The root bone's rotation becomes the angle itself (unlike Node::setAngle).
-    void setAngle(double angle);
+    void setAngle(double angle) override;
     void setIsInheritRotation(bool isInherit);
 
     // ---- Slots (the setters and pins do nothing for a missing slot; the getters throw
@@ -167,7 +167,7 @@ public:
     bool isFlippedX() const;
     bool isFlippedY() const;
     // The data's size, whatever the node's scale.
-    Size getContentSize() const;
+    Size getContentSize() const override;
     std::vector<std::string> getDrawSlotList(double minBoneLength = 0) const;
     void setAnimationListener(std::shared_ptr<AnimationListener> listener);
     void updateAnimation(float delta);

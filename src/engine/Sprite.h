@@ -48,7 +48,7 @@ public:
     bool isFlippedY() const;
     void setFlippedY(bool flag);
     // The rotation is the angle itself when flipped in x, minus the angle otherwise.
-    void setAngle(double angle);
+    void setAngle(double angle) override;
     // Pixels of the texture from its top-left corner.
     Rect getTextureRect() const;
     // The untrimmed width and height default to the rectangle's.

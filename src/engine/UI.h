@@ -128,7 +128,7 @@ public:
 
     // A tap on the box flips it and reports the change.
     void onEnter() override;
-    void setSelected(bool isSelected);
+    void setSelected(bool isSelected) override;
     bool isSelected() const;
     void addEventListener(WidgetEventListener listener);
 };

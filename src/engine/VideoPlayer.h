@@ -42,8 +42,8 @@ public:
     bool setFullScreenEnabled(bool isEnabled);
     bool play();
     bool stop();
-    bool pause();
-    bool resume();
+    bool pause() override;
+    bool resume() override;
     // Installs the completion handler as the event listener and asks the host to report.
     bool setFinishListener(FinishListener listener);
     void showSkipButton(bool isShow);

@@ -117,6 +117,22 @@ TEST_F(SceneNodeTest, ANodeRemovedOffTheStageLeavesItsListAtOnce) {
     }
 }
 
+// Scheduled through a Node, a scene keeps the host's per-frame call and enters no list (its own list
+// would step it from inside its own step).
+TEST_F(SceneNodeTest, AScheduledSceneIsInNoUpdateList) {
+    Ref<Probe> probe = Node::createAs<Probe>();
+    scene->addChild(*probe);
+    ASSERT_TRUE(scene->addToUpdateList(*probe));
+    Node& asNode = *scene;
+    EXPECT_TRUE(asNode.scheduleUpdate());
+    ASSERT_EQ(scene->scheduledList(), nullptr);
+    frame();
+    EXPECT_EQ(probe->deltas.size(), 1u);
+    asNode.unscheduleUpdate();
+    frame();
+    EXPECT_EQ(probe->deltas.size(), 1u);
+}
+
 TEST_F(SceneNodeTest, LeavingTheStageDropsTheUpdateListAndTheEventHandlers) {
     std::vector<double> heard;
     scene->addListener("legion_gold", [&](SceneNode& s, const EventArgs& args) {

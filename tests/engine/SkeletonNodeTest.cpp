@@ -287,7 +287,8 @@ TEST_F(SkeletonFixture, TimeScalesMultiplyAndTheRootScaleSurvivesTheSetupPose) {
 
 TEST_F(SkeletonFixture, BonesSlotsSkinsAndFlipsByName) {
     Ref<SkeletonNode> node = SkeletonNode::createEffect("fx");
-    node->setAngle(90);  // the root's own rotation, not negated
+    Node& asNode = *node;
+    asNode.setAngle(90);  // the root's own rotation, not negated, whatever the reference
     node->updateTransform();
     EXPECT_NEAR(*node->getBoneWorldRotation("body"), 90, 1e-4);
     EXPECT_NEAR(node->getBoneWorldXY("body")->x, -20, 1e-4);

@@ -247,6 +247,10 @@ TEST_F(SpriteTest, BlendIdsAnglesAndFlips) {
     s->setFlippedX(true);
     s->setAngle(30);
     EXPECT_EQ(s->getRotation(), 30);
+    // The same through a Node, as a layout child is read.
+    Node& asNode = *s;
+    asNode.setAngle(40);
+    EXPECT_EQ(s->getRotation(), 40);
     EXPECT_TRUE(s->isFlippedX());
     EXPECT_FALSE(s->isFlippedY());
     s->setTextureRect(Rect(1, 2, 3, 4), true);

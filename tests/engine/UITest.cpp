@@ -69,6 +69,11 @@ TEST_F(UITest, ATapOnACheckBoxFlipsItAndATapBesideItDoesNot) {
     tap(static_cast<float>(r.x - 5), static_cast<float>(r.y + 5));
     EXPECT_TRUE(box->isSelected());
     EXPECT_EQ(events, std::vector<int>{host::widget_event::kCheckBoxSelected});
+    // Read as a Node the box is still the widget that holds the state.
+    Node& asNode = *box;
+    asNode.setSelected(false);
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_FALSE(loggedErrorContaining("selected"));
 }
 
 TEST_F(UITest, LayoutChildrenOfTheWidgetKindsGetTheirClasses) {
@@ -197,6 +202,16 @@ TEST_F(VideoTest, TheStandInPlaysToItsEndThenThePlayerLeavesAndTellsTheListenerO
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(deviceCalls("resumeMusic"), 1);
+}
+
+TEST_F(VideoTest, PausedThroughANodeTheVideoItselfPausesAndResumes) {
+    ASSERT_TRUE(player->play());
+    const host::VideoWidget& video = *player->nativeAs<host::VideoWidget>();
+    Node& asNode = *player;
+    EXPECT_TRUE(asNode.pause());
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_TRUE(asNode.resume());
+    EXPECT_TRUE(video.isPlaying());
 }
 
 TEST_F(VideoTest, TwoCompletionEventsMakeOneRemovalAndOneCall) {
