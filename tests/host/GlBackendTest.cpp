@@ -19,16 +19,15 @@
 #include "host/Sprite.h"
 #include "support/HostFixture.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 
 namespace cm::host {
 namespace {
 
 using cm::testing::Image;
 
-// Tests run from the source folder; CM_SOURCE_DIR names it as well.
 std::string goldenDir() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/host/golden/";
+    return test::sourcePath("tests/host/golden/");
 }
 
 // A 64 x 64 atlas: "red" and "green" squares, "half" (left half green, right half clear), "arrow" (a 32 x 16
