@@ -24,6 +24,9 @@ echo "== fuzz"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 runs="${FUZZ_RUNS:-20000}"
+# Seconds one input may take before libFuzzer reports it as a hang and fails the run.
+timeout="${FUZZ_TIMEOUT:-10}"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" ASAN_OPTIONS="halt_on_error=1"
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do
     [[ -x "$target" && -f "$target" ]] || continue
@@ -32,7 +35,12 @@ for target in build/fuzz/fuzz/fuzz_*; do
     work="$(mktemp -d)"
     [[ -d "$corpus" ]] && cp -r "$corpus"/. "$work"/
     echo "-- $name: $runs runs"
-    "$target" -runs="$runs" -max_len=4096 "$work" >"$work.log" 2>&1 || { cat "$work.log"; exit 1; }
+    "$target" -runs="$runs" -max_len=4096 -timeout="$timeout" "$work" >"$work.log" 2>&1 || { cat "$work.log"; exit 1; }
+    # The build makes every sanitizer report fatal; a report that still let the run end cleanly fails here.
+    if grep -qE 'runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)' "$work.log"; then
+        cat "$work.log"
+        exit 1
+    fi
     tail -n 1 "$work.log"
     rm -rf "$work" "$work.log"
 done

@@ -1,6 +1,7 @@
 #include "engine/FileUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "core/Log.h"
 #include "core/SaveText.h"
@@ -30,6 +31,35 @@ bool FileUtils::saveToTableFile(const Value& t, std::string_view fileName, bool 
     return saveDataToFile(text, false, savePath(fileName), isBackup);
 }
 
+bool FileUtils::saveToTableFiles(const std::vector<std::pair<std::string, Value>>& files) {
+    std::vector<std::string> texts;
+    texts.reserve(files.size());
+    try {
+        for (const auto& [fileName, table] : files) {
+            texts.push_back(SaveText::write(table));
+        }
+    } catch (const std::exception& e) {
+        logError("cannot write save file " + files[texts.size()].first + ": " + e.what());
+        return false;
+    }
+    m_files.createDirectory(m_files.writablePath() + "Data");
+    std::vector<host::FileSystem::FileWrite> writes;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = savePath(files[i].first);
+        writes.push_back({path, texts[i], backupPathOf(path)});
+    }
+    std::string error;
+    if (!m_files.writeFilesSafely(writes, &error)) {
+        std::string names;
+        for (const auto& file : files) {
+            names += (names.empty() ? "" : ", ") + file.first;
+        }
+        logError("cannot save " + names + ": " + error);
+        return false;
+    }
+    return true;
+}
+
 Value FileUtils::loadTableFile(std::string_view fileName) {
     return loadTableDataFromFile(savePath(fileName));
 }
@@ -53,6 +83,10 @@ Value FileUtils::readTable(const std::string& path, bool* damaged) const {
 
 Value FileUtils::loadTableDataFromFile(const std::string& filePath, bool isEncrypt) {
     (void)isEncrypt;  // no file of the game is enciphered
+    std::string error;
+    if (!m_files.finishPendingWrites(std::filesystem::path(filePath).parent_path().string(), &error)) {
+        logError("cannot finish the interrupted save in " + filePath + "'s folder: " + error);
+    }
     bool damaged = false;
     Value table = readTable(filePath, &damaged);
     if (damaged) {

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Value.h"
 #include "host/FileSystem.h"
@@ -24,7 +26,11 @@ public:
     // Writes `t` as save text to Data/<fileName>, with its backup copy unless `isBackup` is false.
     // The Data folder is made when missing. False (logged) when the text could not be written.
     bool saveToTableFile(const Value& t, std::string_view fileName, bool isBackup = true);
-    // The table of Data/<fileName>, else of its backup; nil when neither reads as a table.
+    // Writes several save files, each with its backup, as one (host::FileSystem::writeFilesSafely):
+    // a kill leaves all of them new or all old. Tables by file name, written in this order.
+    bool saveToTableFiles(const std::vector<std::pair<std::string, Value>>& files);
+    // The table of Data/<fileName>, else of its backup; nil when neither reads as a table. A
+    // write of several files that a kill interrupted after its commit is finished first.
     Value loadTableFile(std::string_view fileName);
     // The same for a full path. A main file that exists but does not read is moved aside to
     // "<path>_damaged", so the next save cannot turn the good backup into a copy of it.

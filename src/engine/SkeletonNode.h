@@ -105,6 +105,10 @@ public:
         return node;
     }
 
+    // The record of a node made over its data elsewhere (a layout file); a freed or missing one is
+    // logged and stands as an empty skeleton.
+    void setSkeletonData(std::shared_ptr<SkeletonData> skeletonData);
+
     // ---- Hooks
     void init() {}
     void onExit() override;
@@ -194,7 +198,6 @@ public:
 
 private:
     static host::Handle makeSkeletonHost(const std::shared_ptr<SkeletonData>& skeletonData);
-    void setSkeletonData(std::shared_ptr<SkeletonData> skeletonData);
     void playLoopFallback(const std::string& name, const std::string& animationName);
     host::SkeletonNode* runtimeNode() const { return nativeAs<host::SkeletonNode>(); }
     const SkeletonAnimation* findAnimation(const std::string& name) const;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/LayoutLoader.h"
+#include "engine/ScrollView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/VideoPlayer.h"
 
@@ -187,6 +188,11 @@ void Layout::setBackGroundImage(const std::string& fileName, int textureType) {
 }
 
 // ---- The page view
+
+void PageView::onEnter() {
+    Node::onEnter();
+    attachScrollTouch(*this);
+}
 
 void PageView::addEventListener(WidgetEventListener listener) {
     m_eventListener = std::move(listener);

@@ -164,6 +164,9 @@ public:
     static Ref<PageView> create() { return createAs<PageView>(); }
     static host::Handle createNode() { return makeHost<host::PageViewWidget>(); }
 
+    // A sideways drag on the view turns its pages (the host's page snap).
+    void onEnter() override;
+
     void addEventListener(WidgetEventListener listener);
     void setTouchEnabled(bool isEnabled);
     bool isTouchEnabled() const override;

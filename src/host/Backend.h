@@ -45,6 +45,8 @@ public:
     virtual int frameHeight() const = 0;
     virtual bool ctrlHeld() const = 0;
     virtual void clearConsole() {}
+    // Whether the frame statistics are shown over the next frames (never in screenshots).
+    virtual void setStatsShown(bool /*shown*/) {}
 };
 
 }  // namespace cm::host

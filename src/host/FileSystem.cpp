@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,10 +42,31 @@ std::string errnoText(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+std::atomic<FileSystem::StepHook> g_stepHook{nullptr};
+
+// Runs before each system call of a safe write, so a kill test can stop the writer between any two.
+void step(const char* call) {
+    if (FileSystem::StepHook hook = g_stepHook.load()) {
+        hook(call);
+    }
+}
+
+void unlinkFile(const std::string& path) {
+    step("unlink");
+    ::unlink(path.c_str());
+}
+
+bool exists(const std::string& path) {
+    step("stat");
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 // Writes all of `data` to `fd`, retrying short writes.
 bool writeAll(int fd, std::string_view data) {
     size_t done = 0;
     while (done < data.size()) {
+        step("write");
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
@@ -58,42 +80,95 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 // Writes a new file and forces it to disk; the file is removed again on failure.
+// A file already under the name is unlinked first: it may be a hard link to a file in use.
 bool writeDurable(const std::string& path, std::string_view data, std::string* error) {
+    unlinkFile(path);
+    step("open");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         *error = errnoText("cannot create", path);
         return false;
     }
-    const bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, data);
+    if (ok) {
+        step("fsync");
+        ok = ::fsync(fd) == 0;
+    }
     if (!ok) {
         *error = errnoText("cannot write", path);
     }
+    step("close");
     if (::close(fd) != 0 && ok) {
         *error = errnoText("cannot close", path);
-        ::unlink(path.c_str());
+        unlinkFile(path);
         return false;
     }
     if (!ok) {
-        ::unlink(path.c_str());
+        unlinkFile(path);
     }
     return ok;
 }
 
-void syncFolder(const std::string& path) {
+std::string folderOf(const std::string& path) {
     const std::string dir = fs::path(path).parent_path().string();
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return dir.empty() ? "." : dir;
+}
+
+void syncFolder(const std::string& dir) {
+    step("open");
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
+        step("fsync");
         ::fsync(fd);
+        step("close");
         ::close(fd);
     }
 }
 
 bool renameOver(const std::string& from, const std::string& to, std::string* error) {
+    step("rename");
     if (::rename(from.c_str(), to.c_str()) != 0) {
         *error = errnoText("cannot rename onto", to);
         return false;
     }
     return true;
+}
+
+// Stages at `stagedPath` what is to become the backup of `path`: the old main file
+// through a hard link, so the main name never stands empty, or its copy in a
+// folder without hard links; the new text when there is no old file.
+bool stageBackup(const std::string& path, const std::string& stagedPath, std::string_view data,
+                 std::string* error) {
+    unlinkFile(stagedPath);
+    bool ok = false;
+    if (!exists(path)) {
+        ok = writeDurable(stagedPath, data, error);
+    } else {
+        step("link");
+        if (::link(path.c_str(), stagedPath.c_str()) == 0) {
+            ok = true;
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ok = in.is_open() && !in.bad() && writeDurable(stagedPath, old, error);
+        }
+    }
+    if (!ok) {
+        if (error->empty()) {
+            *error = errnoText("cannot keep the backup", stagedPath);
+        }
+        unlinkFile(stagedPath);
+    }
+    return ok;
+}
+
+// Names of a committed write: the staged file beside each final one, and the list
+// whose presence in the folder is the commit.
+constexpr std::string_view kStaged = ".next";
+constexpr std::string_view kPendingList = "pending_writes";
+
+std::string staged(const std::string& path) {
+    return path + std::string(kStaged);
 }
 
 }  // namespace
@@ -191,36 +266,112 @@ bool FileSystem::writeFileSafely(const std::string& path, std::string_view data,
         return false;
     }
     if (backupPath != nullptr) {
-        // The old main file becomes the backup through a hard link, so the main
-        // name never stands empty; without an old file the backup gets the new text.
         const std::string backupTemp = *backupPath + ".tmp";
-        ::unlink(backupTemp.c_str());
-        struct stat st {};
-        const bool hadMain = ::stat(path.c_str(), &st) == 0;
-        bool staged = false;
-        if (!hadMain) {
-            staged = writeDurable(backupTemp, data, error);
-        } else if (::link(path.c_str(), backupTemp.c_str()) == 0) {
-            staged = true;
-        } else if (auto old = readFile(path)) {
-            // A folder without hard links: copy the old file instead.
-            staged = writeDurable(backupTemp, *old, error);
-        }
-        if (!staged || !renameOver(backupTemp, *backupPath, error)) {
-            if (error->empty()) {
-                *error = errnoText("cannot keep the backup", *backupPath);
-            }
-            ::unlink(backupTemp.c_str());
-            ::unlink(temp.c_str());
+        if (!stageBackup(path, backupTemp, data, error) || !renameOver(backupTemp, *backupPath, error)) {
+            unlinkFile(backupTemp);
+            unlinkFile(temp);
             return false;
         }
     }
     if (!renameOver(temp, path, error)) {
-        ::unlink(temp.c_str());
+        unlinkFile(temp);
         return false;
     }
-    syncFolder(path);
+    syncFolder(folderOf(path));
     return true;
+}
+
+bool FileSystem::writeFilesSafely(const std::vector<FileWrite>& files, std::string* error) const {
+    std::string ignored;
+    if (error == nullptr) {
+        error = &ignored;
+    }
+    error->clear();
+    if (files.empty()) {
+        return true;
+    }
+    const std::string dir = folderOf(files.front().path);
+    for (const FileWrite& file : files) {
+        if (folderOf(file.path) != dir || (file.backupPath && folderOf(*file.backupPath) != dir)) {
+            *error = "the files of one write must share a folder: " + file.path;
+            return false;
+        }
+    }
+    // An earlier committed write lands first, so its staged files are never overwritten half-way.
+    if (!finishPendingWrites(dir, error)) {
+        return false;
+    }
+    std::vector<std::string> written;
+    auto dropStaged = [&written] {
+        for (const std::string& each : written) {
+            unlinkFile(each);
+        }
+    };
+    std::string list;
+    for (const FileWrite& file : files) {
+        if (!writeDurable(staged(file.path), file.data, error)) {
+            dropStaged();
+            return false;
+        }
+        written.push_back(staged(file.path));
+        std::string backupName;
+        if (file.backupPath) {
+            if (!stageBackup(file.path, staged(*file.backupPath), file.data, error)) {
+                dropStaged();
+                return false;
+            }
+            written.push_back(staged(*file.backupPath));
+            backupName = fs::path(*file.backupPath).filename().string();
+        }
+        list += fs::path(file.path).filename().string() + '\t' + backupName + '\n';
+    }
+    const std::string pending = dir + "/" + std::string(kPendingList);
+    if (!writeDurable(pending + ".tmp", list, error) || !renameOver(pending + ".tmp", pending, error)) {
+        unlinkFile(pending + ".tmp");
+        dropStaged();
+        return false;
+    }
+    syncFolder(dir);
+    return finishPendingWrites(dir, error);
+}
+
+bool FileSystem::finishPendingWrites(const std::string& folder, std::string* error) const {
+    std::string ignored;
+    if (error == nullptr) {
+        error = &ignored;
+    }
+    const std::string dir = folder.empty() ? "." : folder;
+    const std::string pending = dir + "/" + std::string(kPendingList);
+    step("open");
+    std::ifstream in(pending, std::ios::binary);
+    if (!in) {
+        return true;
+    }
+    // One line per file: its name and its backup's name (empty without), split by a tab.
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        const std::string name = line.substr(0, tab);
+        const std::string backup = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        for (const std::string& each : {backup, name}) {
+            if (each.empty() || each.find('/') != std::string::npos) {
+                continue;
+            }
+            const std::string target = dir + "/" + each;
+            if (exists(staged(target)) && !renameOver(staged(target), target, error)) {
+                return false;
+            }
+        }
+    }
+    in.close();
+    syncFolder(dir);
+    unlinkFile(pending);
+    syncFolder(dir);
+    return true;
+}
+
+void FileSystem::setStepHook(StepHook hook) {
+    g_stepHook.store(hook);
 }
 
 }  // namespace cm::host

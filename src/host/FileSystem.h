@@ -47,6 +47,30 @@ public:
     bool writeFileSafely(const std::string& path, std::string_view data, const std::string* backupPath,
                          std::string* error) const;
 
+    // One file of a write that lands as a whole.
+    struct FileWrite {
+        std::string path;
+        std::string_view data;
+        // The replaced file is kept there, as with writeFileSafely.
+        std::optional<std::string> backupPath;
+    };
+    // Replaces several files of one folder as one: the new texts are staged and
+    // flushed beside the old files, a list of them is committed in the folder, and
+    // only then do they take the old names. A kill at any moment leaves, once
+    // finishPendingWrites has run, every file new or every file old. False with a
+    // reason when the write failed before its commit (every old file stands) or
+    // could not be finished after it (the next finishPendingWrites finishes it).
+    bool writeFilesSafely(const std::vector<FileWrite>& files, std::string* error) const;
+    // Finishes a committed write in `folder` that a kill interrupted; a write that
+    // had not reached its commit leaves the old files. Loads call it before they
+    // read. False with a reason when a committed file could not take its name.
+    bool finishPendingWrites(const std::string& folder, std::string* error) const;
+
+    // For kill tests: called with the call's name before every system call that a
+    // safe write makes; a hook may end the process there. None by default.
+    using StepHook = void (*)(const char* call);
+    static void setStepHook(StepHook hook);
+
     void clearCache() {}
 
 private:

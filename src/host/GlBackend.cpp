@@ -29,7 +29,7 @@ std::string keyNameOf(int sdlKeycode) {
     return {};
 }
 
-GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph) {
+GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph), m_stats(graph) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(fmt::format("cannot start SDL video: {}", SDL_GetError()));
     }
@@ -120,6 +120,7 @@ void GlBackend::cancelTouch(BackendListener& listener) {
 }
 
 void GlBackend::pumpEvents(BackendListener& listener) {
+    m_frameStart = Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -209,6 +210,15 @@ void GlBackend::render() {
     m_list.build(m_graph.runningScene());
     SDL_GL_MakeCurrent(m_window, m_context);
     m_renderer->render(m_list, frameWidth(), frameHeight(), m_view.viewport(), m_view.designSize(), m_clear);
+    const Clock::time_point now = Clock::now();
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // A render without events of its own (tests, benchmarks) counts from the previous render.
+    const Clock::time_point start = std::max(m_frameStart, m_lastRender);
+    m_stats.record(seconds(now - m_lastRender), seconds(now - start), m_renderer->lastDrawCalls());
+    m_lastRender = now;
+    if (m_statsShown) {
+        m_renderer->drawOverlay(m_stats.drawList());
+    }
     SDL_GL_SwapWindow(m_window);
 }
 

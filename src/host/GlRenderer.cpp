@@ -308,6 +308,17 @@ void GlRenderer::render(const DrawList& list, int frameWidth, int frameHeight, R
     m_drawn = true;
 }
 
+void GlRenderer::drawOverlay(const DrawList& list) {
+    if (!m_drawn || list.batches().empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_targetW, m_targetH);
+    const int frameCalls = m_drawCalls;
+    drawList(list, {static_cast<float>(m_targetW), static_cast<float>(m_targetH)});
+    m_drawCalls = frameCalls;
+}
+
 void GlRenderer::useStandard(Size2 designSize, bool stencilWriting, float alphaThreshold) {
     const float sx = 2.0f / designSize.width, sy = 2.0f / designSize.height;
     if (stencilWriting) {

@@ -128,6 +128,7 @@ void HostApp::frame(float delta) {
     // Destruction runs the engine's garbage notices, which reach the system.
     protectedEntry([] { ObjectTable::shared().flushDeferred(); });
     if (m_backend) {
+        m_backend->setStatsShown(m_displayStats);
         protectedEntry([&] { m_backend->render(); });
     }
     if (m_reloadPending && !m_exitRequested) {

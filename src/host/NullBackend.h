@@ -22,6 +22,7 @@ public:
     int frameHeight() const override { return 960; }
     bool ctrlHeld() const override { return m_ctrl; }
     void clearConsole() override { ++m_consoleClears; }
+    void setStatsShown(bool shown) override { m_statsShown = shown; }
 
     // Events for the next pumpEvents.
     void queueQuit();
@@ -37,12 +38,14 @@ public:
 
     int renderedFrames() const { return m_frames; }
     int consoleClears() const { return m_consoleClears; }
+    bool statsShown() const { return m_statsShown; }
 
 private:
     std::deque<std::function<void(BackendListener&)>> m_events;
     int m_frames = 0;
     int m_consoleClears = 0;
     bool m_ctrl = false;
+    bool m_statsShown = false;
 };
 
 }  // namespace cm::host

@@ -75,6 +75,14 @@ void Texture::replace(int width, int height, std::vector<uint8_t> straightRgba) 
     m_gpuStale = true;
 }
 
+std::vector<uint8_t>& Texture::editPixels(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_pixels.resize(static_cast<size_t>(width) * height * 4);
+    m_gpuStale = true;
+    return m_pixels;
+}
+
 void Texture::setGpuCopy(uint32_t name, TextureOwner* owner) {
     m_gpuName = name;
     m_owner = owner;

@@ -42,6 +42,9 @@ public:
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
     // Replaces the pixels (straight RGBA); the GPU copy is refreshed at the next draw.
     void replace(int width, int height, std::vector<uint8_t> straightRgba);
+    // The premultiplied pixels to change in place, at a new size (a taller picture keeps its rows and
+    // adds clear ones); the GPU copy is refreshed at the next draw.
+    std::vector<uint8_t>& editPixels(int width, int height);
 
     // GPU bookkeeping, for the renderer only.
     uint32_t gpuName() const { return m_gpuName; }

@@ -56,11 +56,29 @@ protected:
     void report(std::string_view kind, int eventType);
     // Starts the per-frame tick (an action on this widget); nothing when it runs already.
     void startClock();
+    // Whether a touch at this scene point starts on the widget: touches on, shown, inside its size.
+    bool touchStartsOn(Vec2 world) const;
+    // A finger's move between two scene points, in this widget's units.
+    Vec2 dragDelta(Vec2 from, Vec2 to) const;
+    // The content shows only inside the widget's rectangle (a stencil of it around the drawing).
+    void beginClip(DrawList& out, const Affine& world) const;
+    void endClip(DrawList& out) const;
 
 private:
     bool m_reporting = false;
     bool m_touchEnabled = false;
     Handle m_clock;
+};
+
+// A widget that a drag moves (the scroll and list views, the page view): the one touch in scene
+// coordinates.
+class DragTarget {
+public:
+    virtual ~DragTarget() = default;
+    // A start on the widget claims the touch.
+    virtual bool touchBegan(Vec2 world) = 0;
+    virtual void touchMoved(Vec2 world) = 0;
+    virtual void touchEnded() = 0;
 };
 
 // A text shown by a label child; the flips mirror it.
@@ -157,10 +175,17 @@ private:
     bool m_selected = false;
 };
 
-// Pages side by side, one page wide each; the current page is in view.
-class PageViewWidget : public LayoutWidget {
+// Pages side by side, one page wide each; the current page is in view, and only inside the view's
+// rectangle. A sideways drag moves the pages with the finger (at half the distance past the first
+// and the last page). Let go, they snap to a page in kSnapSeconds: the next or the previous one when
+// the drag went further than kTurnThreshold of the page width that way, else back to the current
+// one. A change of the current page by touch or by scrollToPage is reported (page turned) when it
+// is decided, before the snap ends.
+class PageViewWidget : public LayoutWidget, public DragTarget {
 public:
     static constexpr std::string_view kTypeName = "UIPageView";
+    static constexpr float kTurnThreshold = 0.25f;
+    static constexpr float kSnapSeconds = 0.3f;
     explicit PageViewWidget(SceneGraph& graph);
     void addPage(Node& page);
     Node* page(int index) const;
@@ -168,16 +193,34 @@ public:
     std::vector<Node*> pages() const;
     void removeAllPages();
     int currentPageIndex() const { return m_current; }
-    // At once; an index outside the pages is held to them.
+    // At once, with no report; an index outside the pages is held to them.
     void setCurrentPageIndex(int index);
-    // The desktop host turns the page at once and reports the turn.
+    // Snaps to the page (held to the pages); reports when the current page changes.
     void scrollToPage(int index);
+    // The pages' offset: 0 shows the first page, minus the page width the second.
+    float pagesOffset() const { return m_inner->position().x; }
+    bool isSnapping() const { return m_snap.active; }
+
+    bool touchBegan(Vec2 world) override;
+    void touchMoved(Vec2 world) override;
+    void touchEnded() override;
+    void tick(float delta) override;
+    void beginContent(DrawList& out, const Affine& world, Color4B shown) override;
+    void endContent(DrawList& out) override;
 
 private:
+    struct Snap {
+        bool active = false;
+        float from = 0, to = 0, elapsed = 0;
+    };
     void placePages();
+    void snapTo(int index);
     Node* m_inner;
     std::vector<Handle> m_pages;
     int m_current = 0;
+    bool m_dragging = false;
+    Vec2 m_lastTouch;
+    Snap m_snap;
 };
 
 class VideoWidget : public Widget {

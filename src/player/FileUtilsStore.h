@@ -1,6 +1,7 @@
 #pragma once
 // The player's save files through the file utilities: "Data/<name>" in the save
-// text with its "_backup" copy, the backup read when the main file does not.
+// text with its "_backup" copy, the backup read when the main file does not; the
+// files of one save land together.
 
 #include "engine/FileUtils.h"
 #include "player/PlayerEnv.h"
@@ -17,6 +18,9 @@ public:
     }
     bool saveTable(const Value& table, const std::string& fileName) override {
         return m_files.saveToTableFile(table, fileName);
+    }
+    bool saveTables(const std::vector<std::pair<std::string, Value>>& files) override {
+        return m_files.saveToTableFiles(files);
     }
 
 private:

@@ -169,40 +169,59 @@ void Player::update(float /*delta*/) {
     save();
 }
 
+// The dirty files of the save list and then SoleData go out as one write: were the
+// process killed between them, the next start would pair a record that has taken
+// its offline earnings with the older time, and pay them again.
 void Player::save() {
-    std::vector<std::string> written;
+    std::vector<std::pair<std::string, Value>> files;
+    std::vector<std::string> keys;
     if (!m_dirty.empty()) {
         for (const SaveEntry& entry : m_saveList) {
             const std::unique_ptr<LegionData>& record = this->*entry.member;
-            if (m_dirty.count(entry.dirtyKey) == 0 || !record) {
-                continue;
-            }
-            if (store().saveTable(record->toValue(), entry.fileName)) {
-                m_dirty.erase(entry.dirtyKey);
-                written.push_back(entry.fileName);
-            } else {
-                print("--save failed: " + entry.fileName);
+            if (m_dirty.count(entry.dirtyKey) != 0 && record) {
+                files.emplace_back(entry.fileName, record->toValue());
+                keys.push_back(entry.dirtyKey);
             }
         }
+    }
+    const SoleData sole = soleRecord();
+    if (m_soleData.isDirty) {
+        files.emplace_back("SoleData", sole.toValue());
+    }
+    if (files.empty()) {
+        return;
+    }
+    std::vector<std::string> written;
+    for (const auto& file : files) {
+        written.push_back(file.first);
+    }
+    if (!store().saveTables(files)) {
+        print(fmt::format("--save failed: {}", fmt::join(written, ", ")));
+        return;
+    }
+    for (const std::string& key : keys) {
+        m_dirty.erase(key);
     }
     if (m_soleData.isDirty) {
-        if (saveSoleData()) {
-            written.emplace_back("SoleData");
-        } else {
-            print("--save failed: SoleData");
-        }
+        m_soleData.isDirty = false;
+        m_lastTime = sole.time;
     }
-    if (!written.empty() && !(written.size() == 1 && written.front() == "SoleData")) {
+    if (!(written.size() == 1 && written.front() == "SoleData")) {
         print(fmt::format("--save all: {}", fmt::join(written, ", ")));
     }
+}
+
+SoleData Player::soleRecord() const {
+    SoleData record = m_soleData;
+    record.time = std::max(m_soleData.time, m_lastTime);
+    return record;
 }
 
 bool Player::saveSoleData() {
     if (!m_soleData.isDirty) {
         return true;
     }
-    SoleData record = m_soleData;
-    record.time = std::max(m_soleData.time, m_lastTime);
+    const SoleData record = soleRecord();
     if (!store().saveTable(record.toValue(), "SoleData")) {
         return false;
     }

@@ -114,6 +114,8 @@ private:
     AppLink& app() const;
     SaveStore& store() const;
     void setSaveTimer();
+    // SoleData as it is written: its time never below the last one written.
+    SoleData soleRecord() const;
 
     bool m_listening = false;
 };

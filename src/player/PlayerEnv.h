@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/InstanceSlot.h"
 #include "core/Timer.h"
@@ -39,6 +41,16 @@ public:
     virtual std::optional<Value> loadTable(const std::string& fileName) = 0;
     // False when the write failed; the previous file is then untouched.
     virtual bool saveTable(const Value& table, const std::string& fileName) = 0;
+    // Several files, in order, as one write: a kill leaves them all new or all old. The
+    // default writes them one by one, for stores that keep nothing a kill could split.
+    virtual bool saveTables(const std::vector<std::pair<std::string, Value>>& files) {
+        for (const auto& [fileName, table] : files) {
+            if (!saveTable(table, fileName)) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 // The analytics calls the record makes; the platform services answer them.

@@ -22,6 +22,7 @@
 #include "host/DrawList.h"
 #include "host/FileSystem.h"
 #include "host/Particles.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ using namespace cm::assets;
 const std::string kAssets = std::string(CM_BUILD_ASSET_DIR) + "/";
 
 std::string sourceDir() {
-    const char* dir = std::getenv("CM_SOURCE_DIR");
-    return dir ? std::string(dir) + "/" : std::string("./");
+    return cm::test::sourcePath("");
 }
 
 const Inventory& inventory() {

@@ -18,6 +18,7 @@
 #include "host/Sprite.h"
 #include "host/Texture.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -25,8 +26,7 @@ namespace {
 using cm::testing::Image;
 
 std::string goldenDir() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/engine/golden/";
+    return test::sourcePath("tests/engine/golden/");
 }
 
 struct LabelScreenshotTest : test::LabelFixture {

@@ -26,6 +26,7 @@
 #include "host/ShaderProgram.h"
 #include "host/Sprite.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -43,8 +44,7 @@ struct PictureNode : Node {
 };
 
 std::string sourceDir() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return root ? root : ".";
+    return test::sourcePath("");
 }
 
 struct LayersDrawTest : test::NodeFixture {

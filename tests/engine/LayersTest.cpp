@@ -19,13 +19,13 @@
 #include "host/DrawShapes.h"
 #include "host/MotionStreak.h"
 #include "host/Particles.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
 
 std::string particleFile(const char* name) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/fuzz/corpus/particle/" + name;
+    return test::sourcePath("fuzz/corpus/particle/") + name;
 }
 
 struct LayersTest : test::NodeFixture {

@@ -1,17 +1,22 @@
 // A writer process is killed at random moments while it saves a record through
 // the save-file convention; after every kill the record loads as the last or the
 // one-before-last complete one, never as damaged data or nothing, and the backup
-// holds the record before it (or the same one).
+// holds the record before it (or the same one). Then a writer is killed before
+// each system call of one save, of one file and of several written as one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/SaveText.h"
 #include "engine/FileUtils.h"
+#include "support/KillSweep.h"
 #include "support/TempDir.h"
 
 namespace cm {
@@ -98,6 +103,51 @@ TEST(SaveCrash, EveryKillLeavesTheLastOrPreviousRecord) {
         reported = onDisk;
     }
     EXPECT_GE(reported, 200);
+}
+
+// Saves record `n` as every named file: one alone, or several as one write.
+bool saveAll(FileUtils& utils, const std::vector<std::string>& names, long n) {
+    if (names.size() == 1) {
+        return utils.saveToTableFile(record(n), names.front());
+    }
+    std::vector<std::pair<std::string, Value>> files;
+    for (const std::string& name : names) {
+        files.emplace_back(name, record(n));
+    }
+    return utils.saveToTableFiles(files);
+}
+
+TEST(SaveCrash, AKillBeforeAnyCallOfASaveLeavesEveryFileOldOrEveryFileNew) {
+    const std::vector<std::vector<std::string>> saves{{"LegionData"}, {"LegionData", "SoleData"}};
+    for (const std::vector<std::string>& names : saves) {
+        SCOPED_TRACE(std::to_string(names.size()) + " file(s)");
+        std::optional<test::TempDir> dir;
+        host::FileSystem files;
+        FileUtils utils(files);
+        const int calls = test::sweepKills(
+            [&] {
+                dir.emplace();
+                files.setWritablePath(dir->path());
+                ASSERT_TRUE(saveAll(utils, names, 0));
+                ASSERT_TRUE(saveAll(utils, names, 1));
+            },
+            [&] { return saveAll(utils, names, 2); },
+            [&](int call) {
+                const long first = parseRecord(utils.loadTableFile(names.front()));
+                ASSERT_TRUE(first == 1 || first == 2)
+                    << "killed before call " << call << ": loaded " << first;
+                for (const std::string& name : names) {
+                    EXPECT_EQ(parseRecord(utils.loadTableFile(name)), first) << name << ", call " << call;
+                    // One file alone may be killed between keeping its backup and taking its new text.
+                    const auto backup = files.readFile(dir->path() + "Data/" + name + "_backup");
+                    const long kept = parseRecord(SaveText::read(backup.value_or("")));
+                    EXPECT_TRUE(kept == first - 1 || (names.size() == 1 && kept == first))
+                        << name << ", call " << call << ": backup holds " << kept;
+                }
+            });
+        // Every file is written, flushed and renamed: the sweep reached each of those calls.
+        EXPECT_GE(calls, static_cast<int>(names.size()) * 6);
+    }
 }
 
 }  // namespace

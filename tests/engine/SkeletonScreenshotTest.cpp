@@ -13,6 +13,7 @@
 
 #include "engine/SkeletonFixture.h"
 #include "host/GlBackend.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -28,8 +29,7 @@ constexpr const char* kShotSkeleton = R"({
 })";
 
 std::string goldenPath() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/engine/golden/skeleton.png";
+    return test::sourcePath("tests/engine/golden/skeleton.png");
 }
 
 std::vector<int> colourAt(const cm::testing::Image& image, int x, int y) {

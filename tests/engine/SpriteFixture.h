@@ -19,6 +19,7 @@
 #include "host/FileSystem.h"
 #include "host/SceneGraph.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 namespace cm::test {
@@ -65,8 +66,7 @@ inline Picture testAtlasPicture() {
 }
 
 inline std::string fixtureDir() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/engine/fixtures/";
+    return sourcePath("tests/engine/fixtures/");
 }
 
 struct SpriteFixture : NodeFixture {

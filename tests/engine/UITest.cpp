@@ -149,6 +149,88 @@ TEST_F(UITest, PagesAreWrappedAsLayoutNodesAndTheCurrentPageIsTheHosts) {
     EXPECT_EQ(pages->getPageCount(), 0);
 }
 
+struct PageSwipeTest : UITest {
+    Ref<PageView> pages;
+    std::vector<int> events;
+    float x = 0, y = 0;
+
+    void SetUp() override {
+        UITest::SetUp();
+        pages = PageView::create();
+        pages->setContentSize(200, 100);
+        pages->setPosition(100, 100);
+        for (int i = 0; i < 3; ++i) {
+            pages->addPage(*Layout::create());
+        }
+        scene->addChild(*pages);
+        frame();
+        pages->addEventListener([this](Node&, int type) { events.push_back(type); });
+        const Rect r = pages->getBoundingBox();
+        x = static_cast<float>(r.x + 150);
+        y = static_cast<float>(r.y + 50);
+    }
+    host::PageViewWidget& view() { return *pages->nativeAs<host::PageViewWidget>(); }
+    // Drags by dx in two moves; the pages' offset just before the finger lifts.
+    float swipe(float dx) {
+        touch(TouchPhase::Began, x, y);
+        touch(TouchPhase::Moved, x + dx / 2, y);
+        touch(TouchPhase::Moved, x + dx, y);
+        const float held = view().pagesOffset();
+        touch(TouchPhase::Ended, x + dx, y);
+        return held;
+    }
+};
+
+TEST_F(PageSwipeTest, ASwipePastAQuarterPageTurnsOnePageAndTheSnapSettlesOnIt) {
+    struct Case {
+        float dx;
+        float heldOffset;  // where the finger held the pages
+        int page;
+        size_t events;
+    };
+    const Case cases[] = {
+        {-40, -40, 0, 0},    // short of the threshold: back to the first page
+        {-60, -60, 1, 1},    // past it: the next page
+        {-300, -450, 2, 2},  // one page a swipe, however far; past the last page at half the distance
+        {-100, -450, 2, 2},  // nothing after the last page
+        {80, -320, 1, 3},    // back a page
+        {20, -180, 1, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(swipe(c.dx), c.heldOffset) << c.dx;
+        EXPECT_EQ(pages->getCurrentPageIndex(), c.page) << c.dx;
+        EXPECT_EQ(events.size(), c.events) << c.dx;
+        EXPECT_TRUE(view().isSnapping());
+        frames(20);
+        EXPECT_FALSE(view().isSnapping());
+        EXPECT_FLOAT_EQ(view().pagesOffset(), -200.0f * static_cast<float>(c.page)) << c.dx;
+    }
+    for (int type : events) {
+        EXPECT_EQ(type, host::widget_event::kPageTurning);
+    }
+}
+
+TEST_F(PageSwipeTest, ScrollToPageSnapsAndATouchOffTheViewOrWithTouchesOffMovesNothing) {
+    pages->scrollToPage(2);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2);
+    EXPECT_EQ(events.size(), 1u);
+    frame();
+    EXPECT_LT(view().pagesOffset(), 0);
+    EXPECT_GT(view().pagesOffset(), -400);
+    frames(20);
+    EXPECT_FLOAT_EQ(view().pagesOffset(), -400);
+    pages->scrollToPage(2);
+    EXPECT_EQ(events.size(), 1u);
+
+    pages->setTouchEnabled(false);
+    EXPECT_FLOAT_EQ(swipe(100), -400);
+    pages->setTouchEnabled(true);
+    y += 200;  // above the view
+    EXPECT_FLOAT_EQ(swipe(100), -400);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2);
+    EXPECT_EQ(events.size(), 1u);
+}
+
 // A scene with a visible and a hidden child, and a player in it.
 struct VideoTest : UITest {
     Ref<Node> shown, hidden;

@@ -62,6 +62,32 @@ TEST_F(FileSystemTest, FailedWriteIsReportedAndLeavesOldFiles) {
     EXPECT_EQ(files.readFile(main), "good");
 }
 
+TEST_F(FileSystemTest, FilesWrittenAsOneLandTogetherOrNotAtAll) {
+    const std::string a = dir.file("A"), b = dir.file("B");
+    const std::string aBackup = a + "_backup", bBackup = b + "_backup";
+    std::string error;
+    ASSERT_TRUE(files.writeFilesSafely({{a, "a1", aBackup}, {b, "b1", bBackup}}, &error)) << error;
+    ASSERT_TRUE(files.writeFilesSafely({{a, "a2", aBackup}, {b, "b2", bBackup}}, &error)) << error;
+    EXPECT_EQ(files.readFile(a), "a2");
+    EXPECT_EQ(files.readFile(b), "b2");
+    EXPECT_EQ(files.readFile(aBackup), "a1");
+    EXPECT_EQ(files.readFile(bBackup), "b1");
+
+    // The second file cannot be staged (a folder stands in the way): nothing changes, nothing is left.
+    ASSERT_TRUE(files.createDirectory(b + ".next/in"));
+    EXPECT_FALSE(files.writeFilesSafely({{a, "a3", aBackup}, {b, "b3", bBackup}}, &error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+    EXPECT_EQ(files.readFile(a), "a2");
+    EXPECT_EQ(files.readFile(aBackup), "a1");
+    EXPECT_EQ(files.readFile(b), "b2");
+    EXPECT_FALSE(files.isFileExist(a + ".next"));
+    EXPECT_FALSE(files.isFileExist(aBackup + ".next"));
+
+    EXPECT_FALSE(files.writeFilesSafely({{a, "a4", {}}, {dir.file("other/C"), "c", {}}}, &error));
+    EXPECT_NE(error.find("share a folder"), std::string::npos) << error;
+    EXPECT_EQ(files.readFile(a), "a2");
+}
+
 TEST_F(FileSystemTest, ResourcesResolveThroughSearchPathsInOrder) {
     files.createDirectory(dir.path() + "a");
     files.createDirectory(dir.path() + "b");

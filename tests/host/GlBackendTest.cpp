@@ -7,10 +7,14 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Label.h"
@@ -19,16 +23,15 @@
 #include "host/Sprite.h"
 #include "support/HostFixture.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 
 namespace cm::host {
 namespace {
 
 using cm::testing::Image;
 
-// Tests run from the source folder; CM_SOURCE_DIR names it as well.
 std::string goldenDir() {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/host/golden/";
+    return test::sourcePath("tests/host/golden/");
 }
 
 // A 64 x 64 atlas: "red" and "green" squares, "half" (left half green, right half clear), "arrow" (a 32 x 16
@@ -227,6 +230,32 @@ TEST_F(GlBackendTest, AWiderWindowShowsMoreUnderFixedHeight) {
     const Image image = frame();
     ASSERT_EQ(image.width, 720);
     EXPECT_EQ(colourAt(image, 700, 480), rgb(255, 0, 0));
+}
+
+TEST_F(GlBackendTest, FrameStatisticsDrawInTheCornerButNotInScreenshots) {
+    sprite("red", {8, 8}, 4);
+    backend->render();
+    const Image hidden = frame();
+    const int calls = backend->lastDrawCalls();
+
+    backend->setStatsShown(true);
+    // The figures are averaged over half a second of frames.
+    for (int i = 0; i < 200 && backend->stats().text().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        backend->render();
+    }
+    ASSERT_NE(backend->stats().text().find(fmt::format("{} draw calls", calls)), std::string::npos)
+        << backend->stats().text();
+    backend->render();
+    EXPECT_EQ(backend->lastDrawCalls(), calls);
+    EXPECT_EQ(frame().rgba, hidden.rgba);
+
+    // Small, in the lower-left corner of the frame's pixels.
+    const DrawList& overlay = backend->stats().drawList();
+    ASSERT_GT(overlay.quadCount(), 0u);
+    for (const Vertex& v : overlay.vertices()) {
+        EXPECT_TRUE(v.x >= 0 && v.x < 200 && v.y >= 0 && v.y < 80) << v.x << "," << v.y;
+    }
 }
 
 TEST_F(GlBackendTest, ScreenshotBeforeAnyFrameIsRefused) {

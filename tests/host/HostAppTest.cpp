@@ -77,6 +77,18 @@ TEST_F(HostAppTest, FrameHandsOverEventsThenUpdatesThenStepsTheSceneThenDraws) {
     EXPECT_EQ(host.getEnterCount(), 1);
 }
 
+TEST_F(HostAppTest, TheBackendShowsStatisticsWhileTheyAreSwitchedOn) {
+    host.start();
+    host.frame(0.1f);
+    EXPECT_FALSE(backend.statsShown());
+    host.setDisplayStats(true);
+    host.frame(0.1f);
+    EXPECT_TRUE(backend.statsShown());
+    host.setDisplayStats(false);
+    host.frame(0.1f);
+    EXPECT_FALSE(backend.statsShown());
+}
+
 TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
     host.setSceneStepper([this](float) { calls.push_back("scene"); });
     host.start();

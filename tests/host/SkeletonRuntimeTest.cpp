@@ -18,6 +18,7 @@
 #include "host/skeleton/Skeleton.h"
 #include "host/skeleton/SkeletonReader.h"
 #include "support/HostFixture.h"
+#include "support/SourceDir.h"
 
 namespace cm::host::skel {
 namespace {
@@ -132,8 +133,7 @@ TEST(SkeletonReader, ReadsTheSetupPoseSkinsEventsAndAnimations) {
 }
 
 TEST(SkeletonReader, TheDocumentedExampleReads) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    std::ifstream doc(std::string(root ? root : ".") + "/docs/skeleton-format.md");
+    std::ifstream doc(test::sourcePath("docs/skeleton-format.md"));
     std::stringstream text;
     text << doc.rdbuf();
     const std::string all = text.str();

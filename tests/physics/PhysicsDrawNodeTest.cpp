@@ -19,6 +19,7 @@
 #include "physics/PhysicsModule.h"
 #include "physics/Shape.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 
 namespace cm::physics {
 namespace {
@@ -84,8 +85,7 @@ TEST_F(PhysicsDrawNodeTest, DrawsAWorldHeadless) {
     const auto image = cm::testing::loadPng(shot);
     std::filesystem::remove(shot);
     ASSERT_TRUE(image);
-    const char* source = std::getenv("CM_SOURCE_DIR");
-    const std::string golden = std::string(source ? source : ".") + "/tests/physics/golden/debugdraw.png";
+    const std::string golden = test::sourcePath("tests/physics/golden/debugdraw.png");
     EXPECT_TRUE(cm::testing::matchesGolden(*image, golden, 8, 0.002));
 }
 

@@ -1,20 +1,18 @@
 #pragma once
-// Installs a table reader over the repository's asset folder: $CM_SOURCE_DIR/assets, or
-// assets/ under the working directory when the variable is unset.
+// Installs a table reader over the repository's asset folder.
 
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "player/Metadata/MetaFile.h"
+#include "support/SourceDir.h"
 
 namespace cm::test {
 
 inline std::optional<std::string> readAsset(const std::string& path) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/assets/" + path, std::ios::binary);
+    std::ifstream in(sourcePath("assets/") + path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
