@@ -259,6 +259,41 @@ TEST_F(GlBackendTest, FrameStatisticsDrawInTheCornerButNotInScreenshots) {
     }
 }
 
+TEST_F(GlBackendTest, GlyphsAddedToADrawnPageShowInTheNextFrame) {
+    auto text = [&](const char* utf8, Vec2 at) {
+        Label& l = graph.create<Label>();
+        l.setFont(std::string(Label::kNormalFont), 40);
+        l.setString(utf8);
+        l.setAnchorPoint({0, 0});
+        l.setPosition(at);
+        scene->addChild(l);
+    };
+    // Light pixels in a design rectangle (y up).
+    auto inked = [](const Image& image, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                n += colourAt(image, x, y)[0] > 200 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    text("Go", {20, 20});
+    backend->render();
+    const Texture& page = *graph.fonts().atlas().page(0);
+    const int height = page.height();
+    EXPECT_GT(inked(frame(), 20, 20, 80, 50), 50);
+    // New glyphs on the same page, which keeps its size: only their rows are sent again.
+    text("金币", {20, 200});
+    backend->render();
+    ASSERT_EQ(graph.fonts().atlas().pageCount(), 1u);
+    EXPECT_EQ(page.height(), height);
+    const Image both = frame();
+    EXPECT_GT(inked(both, 20, 200, 100, 50), 50);
+    EXPECT_GT(inked(both, 20, 20, 80, 50), 50);
+    EXPECT_EQ(backend->lastDrawCalls(), 1);
+}
+
 TEST_F(GlBackendTest, ScreenshotBeforeAnyFrameIsRefused) {
     EXPECT_FALSE(backend->saveScreenshot(shot() + ".none.png"));
     EXPECT_TRUE(loggedErrorContaining("no frame"));
