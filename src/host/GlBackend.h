@@ -47,6 +47,7 @@ public:
     int frameWidth() const override;
     int frameHeight() const override;
     bool ctrlHeld() const override;
+    void setTextInputActive(bool active) override;
 
     // The design resolution and its policy; the window's size feeds it.
     View& view() { return m_view; }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -252,6 +253,7 @@ struct Recorder : BackendListener {
         calls.push_back("scroll " + std::to_string(static_cast<int>(dx)) + "," +
                         std::to_string(static_cast<int>(dy)));
     }
+    void onTextInput(const std::string& text) override { calls.push_back("text " + text); }
 };
 
 void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -301,6 +303,12 @@ TEST_F(GlBackendTest, WindowEventsReachTheListenerInDesignCoordinates) {
     pushKey(SDL_KEYDOWN, SDLK_0);  // not a game key
     pushKey(SDL_KEYDOWN, SDLK_F5);
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "\u00e9");
+    SDL_PushEvent(&typed);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = 3;
@@ -315,10 +323,10 @@ TEST_F(GlBackendTest, WindowEventsReachTheListenerInDesignCoordinates) {
     SDL_PushEvent(&quit);
 
     backend->pumpEvents(r);
-    EXPECT_EQ(r.calls,
-              (std::vector<std::string>{"began 10,20", "moved 30,40", "ended 50,60", "began 100,200",
-                                        "cancelled 100,200", "down A", "down A", "up A", "down F5",
-                                        "down ESC", "scroll -1,3", "background", "foreground", "quit"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"began 10,20", "moved 30,40", "ended 50,60", "began 100,200",
+                                                 "cancelled 100,200", "down A", "down A", "up A", "down F5",
+                                                 "down ESC", "down BACKSPACE", "down RETURN", "text \u00e9",
+                                                 "scroll -1,3", "background", "foreground", "quit"}));
 }
 
 TEST(KeyNames, GameKeysAndNothingElse) {
@@ -329,7 +337,11 @@ TEST(KeyNames, GameKeysAndNothingElse) {
     EXPECT_EQ(keyNameOf(SDLK_ESCAPE), "ESC");
     EXPECT_EQ(keyNameOf(SDLK_0), "");
     EXPECT_EQ(keyNameOf(SDLK_F4), "");
-    EXPECT_EQ(keyNameOf(SDLK_RETURN), "");
+    // The edit box's keys.
+    EXPECT_EQ(keyNameOf(SDLK_BACKSPACE), "BACKSPACE");
+    EXPECT_EQ(keyNameOf(SDLK_RETURN), "RETURN");
+    EXPECT_EQ(keyNameOf(SDLK_KP_ENTER), "RETURN");
+    EXPECT_EQ(keyNameOf(SDLK_TAB), "");
 }
 
 }  // namespace
