@@ -42,12 +42,12 @@ public:
 
     std::string_view name() const override { return "gl"; }
     void pumpEvents(BackendListener& listener) override;
+    void setTextInputActive(bool active) override;
     void render() override;
     bool saveScreenshot(const std::string& path) override;
     int frameWidth() const override;
     int frameHeight() const override;
     bool ctrlHeld() const override;
-    void setTextInputActive(bool active) override;
 
     // The design resolution and its policy; the window's size feeds it.
     View& view() { return m_view; }

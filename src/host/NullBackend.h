@@ -44,10 +44,10 @@ public:
 
 private:
     std::deque<std::function<void(BackendListener&)>> m_events;
+    bool m_textInput = false;
     int m_frames = 0;
     int m_consoleClears = 0;
     bool m_ctrl = false;
-    bool m_textInput = false;
 };
 
 }  // namespace cm::host

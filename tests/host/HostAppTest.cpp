@@ -77,6 +77,20 @@ TEST_F(HostAppTest, FrameHandsOverEventsThenUpdatesThenStepsTheSceneThenDraws) {
     EXPECT_EQ(host.getEnterCount(), 1);
 }
 
+TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
+    host.setSceneStepper([this](float) { calls.push_back("scene"); });
+    host.start();
+    entries.throwOnUpdate = true;
+    backend.queueKeyDown("X");
+    backend.queueKeyDown("B");
+    host.frame(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "down:X", "down:B", "update:0.100000", "scene"}));
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(test::errorArguments(errors[1]), "key failed");
+    EXPECT_EQ(test::errorArguments(errors[4]), "update failed");
+    EXPECT_EQ(backend.renderedFrames(), 1);
+}
+
 TEST_F(HostAppTest, TypedTextAndTheKeysItTakesGoToTheTextReceiverOnly) {
     struct Receiver : TextReceiver {
         std::vector<std::string>& calls;
@@ -106,20 +120,6 @@ TEST_F(HostAppTest, TypedTextAndTheKeysItTakesGoToTheTextReceiverOnly) {
     std::erase_if(calls, [](const std::string& c) { return c.starts_with("update"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "offer:A", "offer up:A", "text:a", "offer:F5",
                                                "down:F5", "down:A"}));
-}
-
-TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
-    host.setSceneStepper([this](float) { calls.push_back("scene"); });
-    host.start();
-    entries.throwOnUpdate = true;
-    backend.queueKeyDown("X");
-    backend.queueKeyDown("B");
-    host.frame(0.1f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"start", "down:X", "down:B", "update:0.100000", "scene"}));
-    ASSERT_EQ(errors.size(), 6u);
-    EXPECT_EQ(test::errorArguments(errors[1]), "key failed");
-    EXPECT_EQ(test::errorArguments(errors[4]), "update failed");
-    EXPECT_EQ(backend.renderedFrames(), 1);
 }
 
 TEST_F(HostAppTest, DestructionAskedDuringTheFrameHappensAtItsEnd) {
