@@ -131,6 +131,14 @@ TEST_F(TouchTest, ASpriteButtonTakesTouchesThroughTheHostWithItsPictures) {
     EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
     EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended"}));
     EXPECT_TRUE(effects().empty());
+
+    // Clearing the touch state mid-press puts the normal picture back and releases.
+    calls.clear();
+    touch(TouchPhase::Began, 400, 500);
+    sprite->clearTouchState();
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended"}));
+    touch(TouchPhase::Ended, 10, 10);
 }
 
 TEST_F(TouchTest, OptionsThatSwitchFeedbackAndSoundOff) {
