@@ -5,7 +5,6 @@
 // decimal digits and reads one by its digits and the unit's power of ten.
 #include <gmp.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,19 +79,19 @@ void gmpReadUnit(mpz_t r, mpz_t scale, std::string_view text) {
     const size_t letters = text.find_first_not_of("0123456789.");
     char digits[64];
     size_t count = 0;
-    int decimals = -1;
+    bool afterPoint = false;
+    int decimals = 0;
     for (const char c : text.substr(0, letters)) {
         if (c == '.') {
-            decimals = 0;
+            afterPoint = true;
         } else {
             digits[count++] = c;
-            decimals += decimals >= 0 ? 1 : 0;
+            decimals += afterPoint ? 1 : 0;
         }
     }
     digits[count] = '\0';
     mpz_set_str(r, digits, 10);
-    mpz_ui_pow_ui(scale, 10,
-                  static_cast<unsigned long>(3 * unitPosition(text.substr(letters)) - std::max(decimals, 0)));
+    mpz_ui_pow_ui(scale, 10, static_cast<unsigned long>(3 * unitPosition(text.substr(letters)) - decimals));
     mpz_mul(r, r, scale);
 }
 
