@@ -1,9 +1,15 @@
 // BigInt beside GMP's mpz doing the same operation on the same values; each
 // figure is a pair <figure>/ours and <figure>/gmp. The amounts are late-game
 // sizes: 60 and 57 digits for sums, products and comparisons, a 24-digit divisor.
+// Texts are the same texts on both sides: GMP makes the short unit text from its
+// decimal digits and reads one by its digits and the unit's power of ten.
 #include <gmp.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +23,6 @@ const std::string kB = "56473829101928374655647382910192837465564738291019283746
 const std::string kNear = "918273645546372819102938475665748392011223344556677889900124";
 const std::string kDivisor = "707106781186547524400844";
 const std::string kUnitText = "123.45aa";
-const std::string kUnitDecimal = "12345" + std::string(37, '0');
 
 // An mpz that frees itself.
 struct Mpz {
@@ -44,15 +49,63 @@ void registerPair(const std::string& figure, Ours ours, Gmp gmp) {
     });
 }
 
+// The unit's position in BigInt::UnitList ("k" 1 ... "z" 12, "aa" 13 ... "bz" 64).
+int unitPosition(std::string_view unit) {
+    constexpr std::string_view kSingle = "kmbtqusvwxyz";
+    if (unit.size() == 1) {
+        return static_cast<int>(kSingle.find(unit[0])) + 1;
+    }
+    return 13 + (unit[0] - 'a') * 26 + (unit[1] - 'a');
+}
+
+// "918t"-style text from the decimal digits: the top group of three, digits after a point up
+// to three in all, and the unit of the group count.
+std::string gmpToUnit(const mpz_t v, char* digits) {
+    mpz_get_str(digits, 10, v);
+    const size_t n = std::strlen(digits);
+    const size_t groups = (n - 1) / 3;
+    const size_t lead = n - groups * 3;
+    std::string text(digits, lead);
+    if (groups > 0 && lead < 3) {
+        text += '.';
+        text.append(digits + lead, 3 - lead);
+    }
+    text += cm::BigInt::UnitList[groups];
+    return text;
+}
+
+// "123.45aa" read as its digits times ten to the unit's power less the decimals.
+void gmpReadUnit(mpz_t r, mpz_t scale, std::string_view text) {
+    const size_t letters = text.find_first_not_of("0123456789.");
+    char digits[64];
+    size_t count = 0;
+    bool afterPoint = false;
+    int decimals = 0;
+    for (const char c : text.substr(0, letters)) {
+        if (c == '.') {
+            afterPoint = true;
+        } else {
+            digits[count++] = c;
+            decimals += afterPoint ? 1 : 0;
+        }
+    }
+    digits[count] = '\0';
+    mpz_set_str(r, digits, 10);
+    mpz_ui_pow_ui(scale, 10, static_cast<unsigned long>(3 * unitPosition(text.substr(letters)) - decimals));
+    mpz_mul(r, r, scale);
+}
+
 struct Values {
     cm::BigInt a{kA}, b{kB}, near{kNear}, divisor{kDivisor};
     std::string unitText = kUnitText;
+    std::string decimal = kA;
     double factor = 1.07;
 };
 
 struct MpzValues {
-    Mpz a{kA}, b{kB}, near{kNear}, divisor{kDivisor}, r;
-    std::string unitDecimal = kUnitDecimal;
+    Mpz a{kA}, b{kB}, near{kNear}, divisor{kDivisor}, r, scale;
+    std::string unitText = kUnitText;
+    std::string decimal = kA;
     char text[256] = {};
 };
 
@@ -117,7 +170,7 @@ const bool kRegistered = [] {
             benchmark::DoNotOptimize(g);
             benchmark::DoNotOptimize(mpz_cmp(g.a.v, g.near.v) < 0);
         });
-    // The short display text beside GMP's decimal conversion of the same value.
+    // The short display text, "918t"-style, from the same value.
     registerPair(
         "bigint_to_unit",
         [] {
@@ -126,10 +179,20 @@ const bool kRegistered = [] {
         },
         [] {
             benchmark::DoNotOptimize(g);
-            benchmark::DoNotOptimize(mpz_get_str(g.text, 10, g.a.v));
-            benchmark::ClobberMemory();
+            benchmark::DoNotOptimize(gmpToUnit(g.a.v, g.text));
         });
-    // Reading "123.45aa" beside GMP reading the decimal text of the same value.
+    // The full decimal text of the same value.
+    registerPair(
+        "bigint_to_decimal",
+        [] {
+            benchmark::DoNotOptimize(o);
+            benchmark::DoNotOptimize(o.a.toString());
+        },
+        [] {
+            benchmark::DoNotOptimize(g);
+            benchmark::DoNotOptimize(std::string(mpz_get_str(g.text, 10, g.a.v)));
+        });
+    // Reading the same unit text "123.45aa".
     registerPair(
         "bigint_read_unit",
         [] {
@@ -138,9 +201,18 @@ const bool kRegistered = [] {
         },
         [] {
             benchmark::DoNotOptimize(g);
-            mpz_set_str(g.r.v, g.unitDecimal.c_str(), 10);
+            gmpReadUnit(g.r.v, g.scale.v, g.unitText);
             keep(g);
         });
+    // Both sides must make and read the same texts, or the pairs compare different work.
+    Mpz check;
+    gmpReadUnit(check.v, g.scale.v, kUnitText);
+    char digits[256];
+    if (o.a.toUnit() != gmpToUnit(g.a.v, digits) || o.a.toString() != mpz_get_str(digits, 10, g.a.v) ||
+        cm::BigInt(kUnitText).toString() != mpz_get_str(digits, 10, check.v)) {
+        std::fprintf(stderr, "bigint texts differ between ours and gmp\n");
+        std::abort();
+    }
     return true;
 }();
 

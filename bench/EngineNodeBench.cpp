@@ -66,10 +66,16 @@ void moveHost(benchmark::State& state) {
 }
 BENCHMARK(moveHost)->Name("move/host");
 
+// Both walk the root's children and read each one's x: ours through the child list of
+// wrappers, the host through its own list of nodes.
 void childrenOurs(benchmark::State& state) {
     World world;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(world.root->getChildren());
+        double sum = 0;
+        for (const Ref<Node>& child : world.root->getChildren()) {
+            sum += child->getPositionX();
+        }
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
@@ -78,7 +84,11 @@ BENCHMARK(childrenOurs)->Name("children/ours");
 void childrenHost(benchmark::State& state) {
     World world;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(world.root->native()->children());
+        double sum = 0;
+        for (const cm::host::Node* child : world.root->native()->children()) {
+            sum += child->position().x;
+        }
+        benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }

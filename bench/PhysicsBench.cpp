@@ -1,5 +1,5 @@
-// Time per world step: 500 dynamic boxes falling onto a static ground with
-// contacts dispatched, through the physics layer and in bare Box2D.
+// Time per world step: 100, 500 and 2,000 dynamic boxes falling onto a static
+// ground with contacts dispatched, through the physics layer and in bare Box2D.
 // physics_step/ours over physics_step/box2d is the layer's cost.
 
 #include <memory>
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kBodies = 500;
 constexpr int kSteps = 240;
 constexpr float kPpm = 32;
 constexpr float kDt = 1.0f / 60;
@@ -50,7 +49,7 @@ void ours(benchmark::State& state) {
         ground->addBoxShape(DefaultShapeDef(), 1400, 40, {0.5f, 1.0f});
         ShapeDef def = DefaultShapeDef();
         def.density = 1;
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < state.range(0); ++i) {
             auto body = world->createBody(DynamicBodyDef([i](BodyDef& d) {
                 d.x = columnX(i);
                 d.y = rowY(i);
@@ -94,7 +93,7 @@ void box2d(benchmark::State& state) {
         ground->CreateFixture(&groundBox, 0);
         b2PolygonShape box;
         box.SetAsBox(10 / kPpm, 10 / kPpm);
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < state.range(0); ++i) {
             b2BodyDef bd;
             bd.type = b2_dynamicBody;
             bd.position.Set(columnX(i) / kPpm, rowY(i) / kPpm);
@@ -120,7 +119,12 @@ void box2d(benchmark::State& state) {
         static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 
+// 100, 500 and 2,000 bodies, each run for at least 2 s.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->MinTime(2.0)->ArgName("bodies")->Arg(100)->Arg(500)->Arg(2000);
+}
+
 }  // namespace
 
-BENCHMARK(ours)->Name("physics_step/ours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(box2d)->Name("physics_step/box2d")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ours)->Name("physics_step/ours")->Apply(sizes);
+BENCHMARK(box2d)->Name("physics_step/box2d")->Apply(sizes);

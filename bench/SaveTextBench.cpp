@@ -1,6 +1,8 @@
-// Writing and reading a player record of about 20 KB in the save text, beside
-// nlohmann-json dumping and parsing a document of the same content.
+// Writing and reading a player record of about 20 KB, 140 KB and 1.4 MB in the save
+// text, beside nlohmann-json dumping and parsing a document of the same content.
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -30,8 +32,9 @@ Value byId(int first, int last, Make make) {
     return Value(t);
 }
 
-// Deterministic stand-in for a mid-game player record.
-Value makeRecord() {
+// Deterministic stand-in for a mid-game player record; `scale` times its lists make it
+// about `scale` times 20 KB.
+Value makeRecord(int scale) {
     using cm::BigInt;
     auto guide = Table::make();
     for (int step = 1; step <= 9; ++step) {
@@ -57,7 +60,7 @@ Value makeRecord() {
         {"time", 1492588595},
         {"playTime", 864213.5},
         {"deviceID", "a3f1c2d4-77e0-4b1a-9c3e-5d2f8e6b1a90"},
-        {"stopCars", byId(1, 60,
+        {"stopCars", byId(1, 60 * scale,
                           [](int id) {
                               return fields({{"carID", 1 + id % 29},
                                              {"mergeCount", id * 3},
@@ -67,7 +70,7 @@ Value makeRecord() {
                                              {"boxType", id % 3},
                                              {"createTime", 1492588595 + id * 37}});
                           })},
-        {"runCars", byId(1, 40,
+        {"runCars", byId(1, 40 * scale,
                          [](int id) {
                              return fields({{"carID", 5 + id % 20},
                                             {"speed", 180.5 + id},
@@ -76,7 +79,7 @@ Value makeRecord() {
                                             {"laps", id * 113},
                                             {"income", BigInt(1000003LL * id * id)}});
                          })},
-        {"prestigeCars", byId(31, 60,
+        {"prestigeCars", byId(31, 30 + 30 * scale,
                               [](int id) {
                                   return fields({{"carID", id},
                                                  {"level", id % 9},
@@ -84,7 +87,7 @@ Value makeRecord() {
                                                  {"isUnlock", id % 2 == 0},
                                                  {"price", BigInt(25000000000LL * id)}});
                               })},
-        {"rewardCars", byId(1, 30,
+        {"rewardCars", byId(1, 30 * scale,
                             [](int id) {
                                 return fields({{"carID", id},
                                                {"count", id % 4},
@@ -92,7 +95,7 @@ Value makeRecord() {
                                                {"source", id % 2 == 0 ? "video" : "giftBox"}});
                             })},
         {"giftBoxes",
-         byId(1, 20,
+         byId(1, 20 * scale,
               [](int id) {
                   return fields({{"parkingID", id}, {"boxType", id % 3 + 1}, {"lifeTime", 29.75 - id}});
               })},
@@ -103,20 +106,33 @@ Value makeRecord() {
     });
 }
 
-const Value& record() {
-    static const Value value = makeRecord();
-    return value;
+// Record sizes in KB, each a whole multiple of the 20 KB record.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("kb")->Arg(20)->Arg(140)->Arg(1400);
 }
 
-const nlohmann::json& document() {
-    static const nlohmann::json doc = cm::toJson(record());
-    return doc;
+const Value& record(const benchmark::State& state) {
+    static std::map<int64_t, Value> records;
+    auto [it, made] = records.try_emplace(state.range(0));
+    if (made) {
+        it->second = makeRecord(static_cast<int>(state.range(0) / 20));
+    }
+    return it->second;
+}
+
+const nlohmann::json& document(const benchmark::State& state) {
+    static std::map<int64_t, nlohmann::json> docs;
+    auto [it, made] = docs.try_emplace(state.range(0));
+    if (made) {
+        it->second = cm::toJson(record(state));
+    }
+    return it->second;
 }
 
 void savetextWriteOurs(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = cm::SaveText::write(record());
+        std::string text = cm::SaveText::write(record(state));
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
@@ -127,7 +143,7 @@ void savetextWriteOurs(benchmark::State& state) {
 void savetextWriteNlohmann(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = document().dump();
+        std::string text = document(state).dump();
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
@@ -136,7 +152,7 @@ void savetextWriteNlohmann(benchmark::State& state) {
 }
 
 void savetextReadOurs(benchmark::State& state) {
-    const std::string text = cm::SaveText::write(record());
+    const std::string text = cm::SaveText::write(record(state));
     for (auto _ : state) {
         Value value = cm::SaveText::read(text);
         if (value.isNil()) {
@@ -149,7 +165,7 @@ void savetextReadOurs(benchmark::State& state) {
 }
 
 void savetextReadNlohmann(benchmark::State& state) {
-    const std::string text = document().dump();
+    const std::string text = document(state).dump();
     for (auto _ : state) {
         nlohmann::json doc = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(doc);
@@ -159,7 +175,7 @@ void savetextReadNlohmann(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(savetextWriteOurs)->Name("savetext_write/ours");
-BENCHMARK(savetextWriteNlohmann)->Name("savetext_write/nlohmann");
-BENCHMARK(savetextReadOurs)->Name("savetext_read/ours");
-BENCHMARK(savetextReadNlohmann)->Name("savetext_read/nlohmann");
+BENCHMARK(savetextWriteOurs)->Name("savetext_write/ours")->Apply(sizes);
+BENCHMARK(savetextWriteNlohmann)->Name("savetext_write/nlohmann")->Apply(sizes);
+BENCHMARK(savetextReadOurs)->Name("savetext_read/ours")->Apply(sizes);
+BENCHMARK(savetextReadNlohmann)->Name("savetext_read/nlohmann")->Apply(sizes);

@@ -1,5 +1,6 @@
 // Picture lookups by name through the frame memo beside the host's frame cache, sprites made by
-// frame name, and a 200-node layout built from its cached document.
+// frame name (each over 500, 2,000 and 8,000 pictures and sprites, so growth shows), and a 200-node
+// layout built from its cached document.
 
 #include <benchmark/benchmark.h>
 
@@ -22,14 +23,19 @@
 
 namespace {
 
-constexpr int kFrames = 500;
 constexpr int kLayoutNodes = 200;
+
+// The sizes of the sprite figures.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(2000)->Arg(8000);
+}
 
 struct World {
     std::filesystem::path assets = std::filesystem::temp_directory_path() / "cm_sprite_bench";
     std::vector<std::string> names;
 
-    World() {
+    // `frames` pictures, at least the layout's.
+    explicit World(int frames = kLayoutNodes) {
         cm::resetObjectModel();
         cm::installObjectModel();
         cm::loadNodeModule();
@@ -38,7 +44,7 @@ struct World {
         cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
         cm::host::FileSystem::instance().addSearchPath(assets.string() + "/", true);
         auto texture = cm::host::Texture::solid(256, 256, 0xFFFFFFFF);
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             names.push_back(fmt::format("GameScene/car_{}.png", i));
             graph.spriteFrames().addSpriteFrame(names.back(), {texture, {0, 0, 16, 16}, false, {}, {16, 16}});
         }
@@ -63,41 +69,42 @@ struct World {
 };
 
 void lookupOurs(benchmark::State& state) {
-    World world;
+    World world(static_cast<int>(state.range(0)));
     cm::SpriteFrameCache& frames = cm::SpriteFrameCache::getInstance();
     for (auto _ : state) {
         for (const std::string& name : world.names) {
             benchmark::DoNotOptimize(frames.frame(name));
         }
     }
-    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(lookupOurs)->Name("frameLookup/ours");
+BENCHMARK(lookupOurs)->Name("frameLookup/ours")->Apply(sizes);
 
 void lookupHost(benchmark::State& state) {
-    World world;
+    World world(static_cast<int>(state.range(0)));
     cm::host::SpriteFrameCache& frames = cm::Director::getInstance().sceneGraph().spriteFrames();
     for (auto _ : state) {
         for (const std::string& name : world.names) {
             benchmark::DoNotOptimize(frames.find(name));
         }
     }
-    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(lookupHost)->Name("frameLookup/host");
+BENCHMARK(lookupHost)->Name("frameLookup/host")->Apply(sizes);
 
 void spriteByName(benchmark::State& state) {
-    World world;
+    const int count = static_cast<int>(state.range(0));
+    World world(count);
     cm::host::SceneGraph& graph = cm::Director::getInstance().sceneGraph();
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < count; ++i) {
             benchmark::DoNotOptimize(cm::Sprite::create(world.names[static_cast<size_t>(i)]));
         }
         graph.endFrame();
     }
-    state.SetItemsProcessed(state.iterations() * 100);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(spriteByName)->Name("spriteByName");
+BENCHMARK(spriteByName)->Name("spriteByName")->Apply(sizes);
 
 void layoutBuild(benchmark::State& state) {
     World world;

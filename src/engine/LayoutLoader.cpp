@@ -227,6 +227,10 @@ host::Node& buildNode(const LayoutNodeData& data, Build& build) {
             fmt::format("layout node \"{}\": the class {} makes its own node; the type \"{}\" is not used",
                         data.name, data.customClass, data.type));
     }
+    if (!maker && !data.args.isNil()) {
+        logError(fmt::format("layout node \"{}\": its class takes no creation arguments; args is not used",
+                             data.name));
+    }
     host::Node& node = maker ? maker->make(graph(), data) : kind->second.make(graph(), data);
     applyFields(node, data);
     if (!data.customClass.empty() || data.relative) {

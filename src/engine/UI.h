@@ -112,6 +112,10 @@ public:
     void setFont(const std::string& fontName, int fontSize);
     // Stores the listener only.
     void setEventListener(WidgetEventListener listener) { m_eventListener = std::move(listener); }
+    // A tap on the box starts editing (typed text, see host::EditBoxWidget); a touch elsewhere or
+    // leaving the scene ends it.
+    void onEnter() override;
+    void onExit() override;
 };
 
 class CheckBox : public Node, public WidgetEvents {

@@ -261,6 +261,10 @@ bool FileSystem::writeFileSafely(const std::string& path, std::string_view data,
         error = &ignored;
     }
     error->clear();
+    // A committed write of several files lands first, or its older text would later replace this one.
+    if (!finishPendingWrites(folderOf(path), error)) {
+        return false;
+    }
     const std::string temp = path + ".tmp";
     if (!writeDurable(temp, data, error)) {
         return false;

@@ -26,6 +26,12 @@ std::string keyNameOf(int sdlKeycode) {
     if (sdlKeycode == SDLK_ESCAPE) {
         return "ESC";
     }
+    if (sdlKeycode == SDLK_BACKSPACE) {
+        return "BACKSPACE";
+    }
+    if (sdlKeycode == SDLK_RETURN || sdlKeycode == SDLK_KP_ENTER) {
+        return "RETURN";
+    }
     return {};
 }
 
@@ -65,6 +71,16 @@ GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph), m_sta
     }
     m_view.setDesignResolution(graph.designWidth(), graph.designHeight(), ResolutionPolicy::ShowAll);
     syncFrameSize();
+    // SDL reports typed text from the start on the desktop; only an edit box being edited wants it.
+    SDL_StopTextInput();
+}
+
+void GlBackend::setTextInputActive(bool active) {
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 GlBackend::~GlBackend() {
@@ -187,6 +203,9 @@ void GlBackend::pumpEvents(BackendListener& listener) {
                 listener.onScroll(e.wheel.preciseX * flip, e.wheel.preciseY * flip);
                 break;
             }
+            case SDL_TEXTINPUT:
+                listener.onTextInput(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const std::string key = keyNameOf(e.key.keysym.sym);

@@ -44,6 +44,7 @@ public:
 
     std::string_view name() const override { return "gl"; }
     void pumpEvents(BackendListener& listener) override;
+    void setTextInputActive(bool active) override;
     void render() override;
     bool saveScreenshot(const std::string& path) override;
     int frameWidth() const override;

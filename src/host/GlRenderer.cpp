@@ -229,8 +229,17 @@ uint32_t GlRenderer::bindTexture(const Texture* texture) {
     if (t->gpuStale()) {
         glBindTexture(GL_TEXTURE_2D, t->gpuName());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        int from = 0, to = 0;
+        if (t->gpuRowsStale(from, to)) {
+            // Glyph pages change a few rows at a time.
+            if (to > from) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, t->width(), to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                                t->pixels().data() + static_cast<size_t>(from) * t->width() * 4);
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
+        }
         t->setGpuCopy(t->gpuName(), this);
     }
     return t->gpuName();

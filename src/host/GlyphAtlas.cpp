@@ -69,7 +69,7 @@ GlyphAtlas::Slot GlyphAtlas::add(int width, int height, const uint8_t* coverage,
     }
     slot.page = static_cast<int>(m_pages.size()) - 1;
     Texture& texture = *page->texture;
-    std::vector<uint8_t>& px = texture.editPixels(texture.width(), texture.height());
+    std::vector<uint8_t>& px = texture.editRows(slot.y, slot.y + height);
     for (int row = 0; row < height; ++row) {
         uint8_t* out = &px[(static_cast<size_t>(slot.y + row) * texture.width() + slot.x) * 4];
         const uint8_t* in = coverage + static_cast<size_t>(row) * pitch;

@@ -34,6 +34,10 @@ public:
     void queueKeyTap(const std::string& keyName);
     void queueTouch(TouchPhase phase, float designX, float designY);
     void queueScroll(float dx, float dy);
+    // Typed text; delivered whether or not text input is on (the host drops it when nothing edits).
+    void queueText(const std::string& text);
+    void setTextInputActive(bool active) override { m_textInput = active; }
+    bool textInputActive() const { return m_textInput; }
     void setCtrlHeld(bool held) { m_ctrl = held; }
 
     int renderedFrames() const { return m_frames; }
@@ -42,6 +46,7 @@ public:
 
 private:
     std::deque<std::function<void(BackendListener&)>> m_events;
+    bool m_textInput = false;
     int m_frames = 0;
     int m_consoleClears = 0;
     bool m_ctrl = false;

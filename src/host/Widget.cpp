@@ -143,6 +143,8 @@ void TextWidget::fit() {
 
 EditBoxWidget::EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile)
     : TextWidget(graph) {
+    addEventListener();
+    setTouchEnabled(true);
     if (!backgroundFile.empty()) {
         Sprite& background = graph.createSpriteWithFile(backgroundFile);
         addChild(background, -1);
@@ -156,8 +158,70 @@ EditBoxWidget::EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& b
     label().setPosition({size.width / 2, size.height / 2});
 }
 
+EditBoxWidget::~EditBoxWidget() {
+    HostApp::instance().clearTextReceiver(this);
+}
+
 void EditBoxWidget::setFont(const std::string& fontName, int fontSize) {
     label().setFont(fontName, fontSize);
+}
+
+bool EditBoxWidget::isEditing() const {
+    return HostApp::instance().textReceiver() == this;
+}
+
+void EditBoxWidget::beginEditing() {
+    HostApp& app = HostApp::instance();
+    if (isEditing()) {
+        return;
+    }
+    if (auto* other = dynamic_cast<EditBoxWidget*>(app.textReceiver())) {
+        other->endEditing();
+    }
+    app.setTextReceiver(this);
+    report("EditBox", widget_event::kEditBoxBegan);
+}
+
+void EditBoxWidget::endEditing() {
+    if (!isEditing()) {
+        return;
+    }
+    HostApp::instance().setTextReceiver(nullptr);
+    report("EditBox", widget_event::kEditBoxEnded);
+}
+
+void EditBoxWidget::onTextInput(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    setString(string() + text);
+    report("EditBox", widget_event::kEditBoxChanged);
+}
+
+bool EditBoxWidget::onTextKey(const std::string& keyName, bool isDown) {
+    if (keyName == "BACKSPACE") {
+        std::string text = string();
+        if (isDown && !text.empty()) {
+            // The whole last letter: its continuation bytes, then its first byte.
+            size_t end = text.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            text.erase(end);
+            setString(std::move(text));
+            report("EditBox", widget_event::kEditBoxChanged);
+        }
+        return true;
+    }
+    if (keyName == "RETURN") {
+        if (isDown) {
+            // The box may go in the return listener: the report comes last.
+            endEditing();
+            report("EditBox", widget_event::kEditBoxReturn);
+        }
+        return true;
+    }
+    return keyName.size() == 1;
 }
 
 // ---- Pictures

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/HostApp.h"
 #include "host/Node.h"
 
 namespace cm::host {
@@ -21,12 +22,17 @@ namespace cm::host {
 class Label;
 class Sprite;
 
-// Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Video player:
-// playing 0, paused 1, stopped 2, completed 3. Scroll and list views: see ScrollContainer.h.
+// Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Edit box: editing
+// began 0, ended 1, text changed 2, return pressed 3. Video player: playing 0, paused 1, stopped 2,
+// completed 3. Scroll and list views: see ScrollContainer.h.
 namespace widget_event {
 inline constexpr int kCheckBoxSelected = 0;
 inline constexpr int kCheckBoxUnselected = 1;
 inline constexpr int kPageTurning = 0;
+inline constexpr int kEditBoxBegan = 0;
+inline constexpr int kEditBoxEnded = 1;
+inline constexpr int kEditBoxChanged = 2;
+inline constexpr int kEditBoxReturn = 3;
 inline constexpr int kVideoPlaying = 0;
 inline constexpr int kVideoPaused = 1;
 inline constexpr int kVideoStopped = 2;
@@ -95,9 +101,10 @@ public:
 
 protected:
     Label& label() const { return *m_label; }
+    // The widget takes its text's size.
+    virtual void fit();
 
 private:
-    void fit();
     Label* m_label;
     bool m_flipX = false;
     bool m_flipY = false;
@@ -115,12 +122,28 @@ public:
     using TextWidget::TextWidget;
 };
 
-// The desktop host edits no text in place: the edit box holds and shows the text it is given.
-class EditBoxWidget : public TextWidget {
+// A box of fixed size showing its text. While it is edited (from beginEditing, a tap on the box) it is
+// the host's text receiver: typed text is added at the end, BACKSPACE takes the last letter away,
+// RETURN ends the editing; the keys that type (one letter or digit) do not reach the application.
+// Its events are always reported: the edit box makes no request for them.
+class EditBoxWidget : public TextWidget, public TextReceiver {
 public:
     static constexpr std::string_view kTypeName = "UIEditBox";
     EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile);
+    ~EditBoxWidget() override;
     void setFont(const std::string& fontName, int fontSize);
+    // Reports began; nothing when it is edited already. Another box being edited ends first.
+    void beginEditing();
+    // Reports ended; nothing when it is not edited.
+    void endEditing();
+    bool isEditing() const;
+
+    void onTextInput(const std::string& text) override;
+    bool onTextKey(const std::string& keyName, bool isDown) override;
+
+protected:
+    // The box keeps its size whatever its text.
+    void fit() override {}
 };
 
 // A picture from an image file (type 0) or an atlas frame (type 1), drawn by a sprite child that

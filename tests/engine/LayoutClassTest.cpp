@@ -126,6 +126,8 @@ TEST_F(LayoutClassTest, AWrongArgumentIsLoggedAndTheRestOfTheFileIsKept) {
          R"(args.stencil: no child named "none")"},
         {R"({"name": "h", "class": "SkeletonNode", "args": {"character": "x", "effect": "fx"}})",
          R"(one of "character" and "effect" is expected)"},
+        {R"({"name": "i", "args": {"file": "Fx/spark.plist"}})",
+         R"(layout node "i": its class takes no creation arguments; args is not used)"},
     };
     std::string children = R"({"type": "Sprite", "name": "kept", "image": "red.png"})";
     for (const Case& c : cases) {
@@ -136,7 +138,7 @@ TEST_F(LayoutClassTest, AWrongArgumentIsLoggedAndTheRestOfTheFileIsKept) {
         EXPECT_TRUE(loggedErrorContaining(c.error)) << c.error;
     }
     EXPECT_TRUE(root->childAs<Sprite>("kept"));
-    for (const char* name : {"a", "b", "c", "c2", "d", "e", "e2", "f", "h"}) {
+    for (const char* name : {"a", "b", "c", "c2", "d", "e", "e2", "f", "h", "i"}) {
         EXPECT_TRUE(root->child(name)) << name;
     }
     // The good arguments of a node still count; a wrong one takes its default.

@@ -260,30 +260,6 @@ TEST_F(SpriteTest, BlendIdsAnglesAndFlips) {
     EXPECT_EQ(s->getContentSize(), Size(10, 12));
 }
 
-TEST_F(SpriteTest, AButtonShowsItsPressedPictureAndRunsItsCallbacks) {
-    Picture up(4, 4), down(8, 8);
-    up.save(assets.file("btn1.png"));
-    down.save(assets.file("btn2.png"));
-    const Ref<Sprite> button = Sprite::create("btn1.png");
-    std::string calls;
-    EXPECT_THROW(button->setAsButton(
-                     "btn", [] {}, nullptr),
-                 std::invalid_argument);
-    button->setAsButton(
-        "btn", [&] { calls += "began "; }, [&] { calls += "ended "; }, "click.mp3");
-    ASSERT_TRUE(button->m_buttonTouch);
-    EXPECT_EQ(button->m_buttonTouch->sound, "click.mp3");
-
-    button->m_buttonTouch->onBegan();
-    EXPECT_EQ(button->getContentSize(), Size(8, 8));
-    button->m_buttonTouch->onCanceled();
-    EXPECT_EQ(button->getContentSize(), Size(4, 4));
-    button->m_buttonTouch->onBegan();
-    button->clearTouchState();
-    EXPECT_EQ(button->getContentSize(), Size(4, 4));
-    EXPECT_EQ(calls, "began ended began ended ");
-}
-
 TEST_F(SpriteTest, TheTextureMemoFollowsTheHostsCache) {
     Picture(2, 2).save(assets.file("a.png"));
     Picture(2, 2).save(assets.file("b.png"));

@@ -110,6 +110,53 @@ TEST_F(UITest, TextsTakeAnyValueAsTextAndTheEditBoxReadsNumbersBack) {
     EXPECT_EQ(text->getString(), "7");
 }
 
+TEST_F(UITest, ATappedEditBoxTakesTypedTextUntilReturnOrATouchElsewhere) {
+    Ref<EditBox> box = EditBox::create(200, 40, "");
+    box->setPosition(100, 300);
+    scene->addChild(*box);
+    frame();
+    std::vector<int> events;
+    box->setEventListener([&](Node&, int type) { events.push_back(type); });
+    auto* h = box->nativeAs<host::EditBoxWidget>();
+    const Rect r = box->getBoundingBox();
+    const auto x = static_cast<float>(r.x + 10), y = static_cast<float>(r.y + 10);
+    using namespace host::widget_event;
+
+    // Nothing is taken before a tap.
+    backend.queueText("x");
+    frame();
+    EXPECT_EQ(box->getText(), "");
+    tap(x, y);
+    EXPECT_TRUE(h->isEditing());
+    EXPECT_TRUE(backend.textInputActive());
+    backend.queueText("4");
+    backend.queueText("2");
+    backend.queueText("\u00e9");
+    frame();
+    EXPECT_EQ(box->getText(), "42\u00e9");
+    // Backspace takes the whole last letter.
+    backend.queueKeyTap("BACKSPACE");
+    frame();
+    EXPECT_EQ(box->getString(), Value(42.0));
+    EXPECT_EQ(box->getContentSize(), Size(200, 40));
+    backend.queueKeyTap("RETURN");
+    frame();
+    EXPECT_FALSE(h->isEditing());
+    EXPECT_FALSE(backend.textInputActive());
+    EXPECT_EQ(events, (std::vector<int>{kEditBoxBegan, kEditBoxChanged, kEditBoxChanged, kEditBoxChanged,
+                                        kEditBoxChanged, kEditBoxEnded, kEditBoxReturn}));
+
+    // A touch elsewhere ends the editing, and so does leaving the scene.
+    tap(x, y);
+    tap(x, y + 100);
+    EXPECT_FALSE(h->isEditing());
+    tap(x, y);
+    box->removeFromParent(false);
+    EXPECT_FALSE(backend.textInputActive());
+    EXPECT_EQ(events.size(), 11u);
+    EXPECT_EQ(events.back(), kEditBoxEnded);
+}
+
 TEST_F(UITest, PicturesAreFramesWhenTheAtlasHoldsTheNameAndFilesOtherwise) {
     SpriteFrameCache::getInstance().m_frames["icon.png"] = std::make_shared<host::SpriteFrame>();
     Ref<ImageView> image = ImageView::create("start.png");
