@@ -12,6 +12,7 @@
 #include "player/PlayerModule.h"
 #include "player/TableFiles.h"
 #include "screen/DialogContainer.h"
+#include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
 #include "services/SdkHelper.h"
 
@@ -64,6 +65,7 @@ void GameModule::load() {
 void GameModule::unload() {
     protectedCall(clearScreenMakers);
     protectedCall(dropSwappedDialogs);
+    protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
     stopEngine();
