@@ -28,6 +28,9 @@ struct ProbeDialog : Dialog {
         bg->setContentSize(200, 200);
         bg->setAnchorPoint(0.5, 0.5);
         m_csNode->addChild(*bg, 0, "bg");
+        Ref<Node> closeButton = Node::create();
+        closeButton->setPosition(90, 90);
+        m_csNode->addChild(*closeButton, 0, "close");
         addChild(*m_csNode);
         note("initNode");
     }
@@ -57,8 +60,20 @@ struct Quick : ProbeDialog<Quick> {
     bool isQuickExit() const override { return true; }
 };
 
+// A full-screen background child moves the close button to the visible area's top-left corner.
+struct Framed : ProbeDialog<Framed> {
+    static constexpr std::string_view kModuleName = "Dialogs.Framed";
+    void initNode(const DialogInfo& info) override {
+        ProbeDialog::initNode(info);
+        Ref<Node> mainbg = Node::create();
+        mainbg->setContentSize(540, 960);
+        m_csNode->addChild(*mainbg, -1, "mainbg");
+    }
+};
+
 struct DialogTest : test::ProbeSceneTest {
     void enterMakers() override {
+        registerDialog<Framed>();
         registerDialog<Probe>();
         registerDialog<Other>();
         registerDialog<Third>();
@@ -169,6 +184,15 @@ TEST_F(DialogTest, ATouchOutsideTheBackgroundClosesAQuickExitDialogOnlyOnceItIsO
     runFor(0.3);
     tap(static_cast<float>(centre.x), 50);
     EXPECT_FALSE(probe->m_isClose);
+}
+
+TEST_F(DialogTest, TheCloseButtonMovesToTheCornerOnlyWithAFullScreenBackground) {
+    const Ref<Node> plain = scene().openDialog("Probe").dialog->m_csNode->child("close");
+    EXPECT_DOUBLE_EQ(plain->getPositionX(), 90);
+    EXPECT_DOUBLE_EQ(plain->getPositionY(), 90);
+    const Ref<Node> framed = scene().openDialog("Framed").dialog->m_csNode->child("close");
+    EXPECT_DOUBLE_EQ(framed->getPositionX(), -0.5 * visible().width);
+    EXPECT_DOUBLE_EQ(framed->getPositionY(), 0.5 * visible().height);
 }
 
 TEST_F(DialogTest, AnUnknownNameIsALoggedErrorAndOpensNothing) {

@@ -10,13 +10,66 @@
 #include "engine/Visible.h"
 #include "game/GameProbe.h"
 #include "game/LoadingScene.h"
+#include "game/TestScene.h"
 #include "host/FileSystem.h"
 #include "screen/NoticeBoard.h"
+#include "services/GameSceneLink.h"
 
 namespace cm {
 namespace {
 
-using SceneTest = test::ProbeSceneTest;
+// A scene that the services reach as the main screen.
+struct LinkedScene : Scene, GameSceneLink {
+    static constexpr std::string_view kModuleName = "LinkedScene";
+    void init() { Scene::init(); }
+    void levelUpCarByAd(int, int, bool) override {}
+    void resetAdsCD(const std::string&, double) override {}
+    void closeDialog(const std::string& name) override { Scene::closeDialog(name); }
+    void setLuckyStarIntervalTime(double) override {}
+    void rewardGoldEgg() override {}
+    Ref<Node> showTips(const std::string& text, double delayTime, double bgHeightScale) override {
+        return Scene::showTips(text, delayTime, bgHeightScale);
+    }
+};
+
+struct SceneTest : test::ProbeSceneTest {
+    void enterMakers() override { SceneManager::getInstance().registerScene<LinkedScene>("LinkedScene"); }
+};
+
+TEST_F(SceneTest, TheServicesReachTheMainScreenOnlyWhileItRuns) {
+    EXPECT_EQ(g_gameScene(), nullptr);
+    SceneManager::getInstance().switchTo("LinkedScene");
+    bool sawBare = false;
+    for (int i = 0; i < 30 && runningSceneName() != "LinkedScene"; ++i) {
+        frame();
+        sawBare = sawBare || runningSceneName() == "SceneNode";
+        if (runningSceneName() != "LinkedScene") {
+            EXPECT_EQ(g_gameScene(), nullptr) << runningSceneName();
+        }
+    }
+    EXPECT_TRUE(sawBare);
+    ASSERT_EQ(runningSceneName(), "LinkedScene");
+    EXPECT_EQ(g_gameScene(), dynamic_cast<GameSceneLink*>(g_scene().get()));
+    EXPECT_NE(g_gameScene(), nullptr);
+}
+
+TEST(GenerateBlockPositionTest, FifteenPointsFourToAQuarterApartFromEachOther) {
+    const std::vector<BlockPoint> points = generateBlockPosition();
+    ASSERT_EQ(points.size(), 15u);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const BlockPoint& p = points[i];
+        EXPECT_TRUE(p.x >= 62 && p.x <= 478 && p.y >= 432 && p.y <= 808) << i;
+        const bool left = i < 4 || (i >= 8 && i < 12);
+        const bool upper = i < 8;
+        EXPECT_TRUE(left ? p.x <= 270 : p.x >= 270) << i;
+        EXPECT_TRUE(upper ? p.y >= 620 : p.y <= 620) << i;
+        for (size_t j = 0; j < i; ++j) {
+            const int dx = p.x - points[j].x;
+            const int dy = p.y - points[j].y;
+            EXPECT_GE(dx * dx + dy * dy, 100 * 100) << i << " " << j;
+        }
+    }
+}
 
 TEST_F(SceneTest, NoticesQueuedWhileABoardShowsFollowInOrderOfPriority) {
     scene().addNoticeBoard("first", 0);
