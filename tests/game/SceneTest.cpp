@@ -13,6 +13,7 @@
 #include "game/TestScene.h"
 #include "host/FileSystem.h"
 #include "screen/NoticeBoard.h"
+#include "screen/ScreenRegistry.h"
 #include "services/GameSceneLink.h"
 
 namespace cm {
@@ -30,6 +31,10 @@ struct LinkedScene : Scene, GameSceneLink {
     Ref<Node> showTips(const std::string& text, double delayTime, double bgHeightScale) override {
         return Scene::showTips(text, delayTime, bgHeightScale);
     }
+};
+
+struct NoticeHost : Dialog {
+    static constexpr std::string_view kModuleName = "Dialogs.NoticeHost";
 };
 
 struct SceneTest : test::ProbeSceneTest {
@@ -51,6 +56,17 @@ TEST_F(SceneTest, TheServicesReachTheMainScreenOnlyWhileItRuns) {
     ASSERT_EQ(runningSceneName(), "LinkedScene");
     EXPECT_EQ(g_gameScene(), dynamic_cast<GameSceneLink*>(g_scene().get()));
     EXPECT_NE(g_gameScene(), nullptr);
+}
+
+TEST_F(SceneTest, AReloadForgetsTheMakersAndEntersTheGamesOnesAfresh) {
+    registerDialog<NoticeHost>();
+    errors.clear();
+    host.requestReload("HotUpdate");
+    frame();
+    EXPECT_FALSE(loggedErrorContaining("register"));
+    EXPECT_TRUE(SceneManager::getInstance().hasScene("LoadingScene"));
+    EXPECT_FALSE(SceneManager::getInstance().hasScene("LinkedScene"));
+    EXPECT_FALSE(hasDialog("NoticeHost"));
 }
 
 TEST(GenerateBlockPositionTest, FifteenPointsFourToAQuarterApartFromEachOther) {
