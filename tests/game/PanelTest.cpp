@@ -36,8 +36,18 @@ struct ProbePanel : NodeUI {
     int updates = 0;
 };
 
+// A panel made from a layout file of its own.
+struct ProbeFilePanel : NodeUI {
+    static constexpr std::string_view kModuleName = "NodeUI.ProbeFilePanel";
+    static std::string_view fileName() { return "ProbeFilePanel"; }
+    void initData() override { probeHooks().push_back("file initData"); }
+};
+
 struct PanelTest : test::ProbeSceneTest {
-    void enterMakers() override { registerPanel<ProbePanel>(); }
+    void enterMakers() override {
+        registerPanel<ProbePanel>();
+        registerPanel<ProbeFilePanel>();
+    }
     Ref<ProbePanel> makePanel() { return std::dynamic_pointer_cast<ProbePanel>(createPanel("ProbePanel")); }
 };
 
@@ -55,6 +65,14 @@ TEST_F(PanelTest, ALayoutNamingThePanelClassMakesAndInitsIt) {
     Ref<Node> root = createFromCSFile("ProbePanelHost");
     EXPECT_TRUE(std::dynamic_pointer_cast<ProbePanel>(root->child("panel")));
     EXPECT_EQ(probeHooks(), (std::vector<std::string>{"initData"}));
+}
+
+TEST_F(PanelTest, APanelWithAFileIsItsLayoutsRoot) {
+    host::FileSystem::instance().addSearchPath("tests/game/fixtures", true);
+    Ref<NodeUI> panel = createPanel("ProbeFilePanel");
+    ASSERT_TRUE(std::dynamic_pointer_cast<ProbeFilePanel>(panel));
+    EXPECT_NE(panel->getChildByName("title"), nullptr);
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"file initData"}));
 }
 
 TEST_F(PanelTest, UpdatesStartWithTheFirstTimer) {
