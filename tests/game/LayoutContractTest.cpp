@@ -309,6 +309,7 @@ std::vector<PathPoint> carsPath(double visibleWidth) {
 }
 
 TEST_F(LayoutContractTest, TheRunwayPictureCarriesTheCarsPathAtEveryWidth) {
+    constexpr double kPixels = 2;  // pixels of the picture to a unit of the screen
     const auto picture = cm::testing::loadPng((kAssets / "GameScene/main_runway.png").string());
     ASSERT_TRUE(picture);
     // Asphalt: opaque, neither the infield's green, nor a kerb's red or white, nor an edge line.
@@ -323,11 +324,11 @@ TEST_F(LayoutContractTest, TheRunwayPictureCarriesTheCarsPathAtEveryWidth) {
         const bool white = std::min({p[0], p[1], p[2]}) > 215;
         return p[3] > 200 && !grass && !kerb && !white;
     };
-    // The layout puts the picture's middle on (W/2, 512); the screen scales it by s in x when s < 1,
-    // which narrows the lane in x and turns its corners into ellipses. A car is 42 across: its
-    // middle and a good part of it stay on the asphalt, between the edge lines 26 from the lane's
-    // middle, down to the width of a 9:19.5 phone (443) and at 432, where the straights have no
-    // length left.
+    // The picture is drawn at scale 0.5 in the runway node, which the layout puts on (W/2, 512) and
+    // the screen scales by s in x when s < 1, which narrows the lane in x and turns its corners into
+    // ellipses. A car is 42 across: its middle and a good part of it stay on the asphalt, between the edge
+    // lines 26 from the lane's middle, down to the width of a 9:19.5 phone (443) and at 432, where the
+    // straights have no length left.
     struct Case {
         double width, across;
     };
@@ -338,8 +339,8 @@ TEST_F(LayoutContractTest, TheRunwayPictureCarriesTheCarsPathAtEveryWidth) {
         for (const PathPoint& point : carsPath(c.width)) {
             for (const double across : {-c.across, 0.0, c.across}) {
                 const double x = point.x + point.nx * across, y = point.y + point.ny * across;
-                off += !onLane(picture->width / 2.0 + (x - c.width / 2) / s,
-                               picture->height / 2.0 - (y - kMidY));
+                off += !onLane(picture->width / 2.0 + (x - c.width / 2) / s * kPixels,
+                               picture->height / 2.0 - (y - kMidY) * kPixels);
             }
         }
         EXPECT_EQ(off, 0);

@@ -41,8 +41,12 @@ void lanePath(cairo_t* cr, double cx, double cy, double laneW, double laneH, dou
 
 // The track: kerbs, asphalt, edge lines and a dashed centre line along a stadium whose
 // centre line is `lane` (w,h) with corner `radius`, around a mown infield. The picture's
-// middle is the stadium's middle.
+// middle is the stadium's middle. Lengths are in screen units, `scale` pixels each.
 void paintRunway(cairo_t* cr, const Record& r, double w, double h) {
+    const double pixels = r.number("scale", 1);
+    cairo_scale(cr, pixels, pixels);
+    w /= pixels;
+    h /= pixels;
     auto lane = r.numbers("lane", {444, 700});
     double laneW = lane.at(0), laneH = lane.at(1);
     double radius = r.number("radius", 180);
