@@ -239,10 +239,23 @@ void paintBadge(cairo_t* cr, const Record& r, double w, double h) {
 }
 
 // The speed panel's dial: a disc with a dark rim that the countdown ring sits on; `hollow`
-// draws only the rim (the ring's frame, drawn over the ring).
+// draws only the rim (the ring's frame, drawn over the ring) and `band` only the ring itself,
+// the picture that a radial progress cuts.
 void paintDial(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#2b5fc7");
     double cx = w / 2, cy = h / 2, rad = std::min(w, h) * 0.46;
+    if (r.has("band")) {
+        cairo_arc(cr, cx, cy, rad * 0.86, 0, 2 * M_PI);
+        cairo_set_line_width(cr, rad * 0.24);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - rad, 0, cy + rad);
+        Rgba top = lighter(c, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, 1);
+        cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 1);
+        cairo_set_source(cr, p);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(p);
+        return;
+    }
     if (r.has("hollow")) {
         for (double edge : {1.0, 0.72}) {
             cairo_arc(cr, cx, cy, rad * edge, 0, 2 * M_PI);
