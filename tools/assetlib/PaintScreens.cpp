@@ -186,7 +186,7 @@ void paintCloud(cairo_t* cr, const Record& r, double w, double h) {
 void paintBin(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#ff6b5a");
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    glow(cr, w / 2, h * 0.55, w * 0.5, {1, 1, 1, 0.35});
+    glow(cr, w / 2, h / 2, std::min(w, h) * 0.5, {1, 1, 1, 0.35});
     // Body, narrowing to the bottom.
     outlinedPolygon(cr,
                     {{w * 0.22, h * 0.34}, {w * 0.78, h * 0.34}, {w * 0.72, h * 0.92}, {w * 0.28, h * 0.92}},
@@ -403,7 +403,12 @@ void paintSplash(cairo_t* cr, const Record&, double w, double h) {
 
 // The game's name in word art over a car silhouette and a gold ribbon.
 void paintLogo(cairo_t* cr, const Record& r, double w, double h) {
-    glow(cr, w / 2, h * 0.5, w * 0.5, {1, 1, 0.9, 0.5});
+    // A soft light that fades out inside the picture's edges.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, w / h, 1);
+    glow(cr, 0, 0, h * 0.5, {1, 1, 0.9, 0.5});
+    cairo_restore(cr);
     // Ribbon behind the lower word.
     Rgba ribbon = colorArg(r, "color", "#ff5a4e");
     outlinedPolygon(cr,
