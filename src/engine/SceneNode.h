@@ -52,6 +52,11 @@ public:
     void update(float delta) override;
     static float clampDelta(float delta);
 
+    // Asked by whatever takes the screen over the game (the full-screen video player, the level-up
+    // dialog); every scene has them, and a scene with a game to stop overrides both.
+    virtual void pauseGame() {}
+    virtual void resumeGame() {}
+
     // func is called with the scene and the event's arguments.
     void addListener(const std::string& key, EventHandler func);
     void removeListener(const std::string& key);

@@ -16,7 +16,7 @@ namespace {
 using host::TouchPhase;
 
 // A scene that notes the video player's pause and resume of its game.
-struct GameScene : test::ProbeScene, GamePause {
+struct GameScene : test::ProbeScene {
     static constexpr std::string_view kModuleName = "GameScene";
     void pauseGame() override { calls.push_back("pauseGame"); }
     void resumeGame() override { calls.push_back("resumeGame"); }
