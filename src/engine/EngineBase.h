@@ -7,12 +7,15 @@
 
 namespace cm {
 
-// Loads the engine layer's modules in their fixed order: Director, FileUtils, SpriteFrameCache,
-// TextureCache, Color, Action, GLProgramState, TouchListener, TouchAllListener, Node, SceneNode,
-// Sprite, FrameSprite, MotionStreak, Particle, SkeletonNode, UI, LayerColor, LayerGradient,
-// ListView, ScrollView, CacheView, Label, LabelFrame, UtilityNode, PhysicsDrawNode, ProgressTimer,
-// Http, RenderTexture, DynamicScreenshot, RichText, Scale9Sprite, SceneManager, Audio. Each module
-// that exists takes its place in that order; the object model comes first.
+// Loads the engine layer's modules in this order: the object model, Director, GLProgramState,
+// TouchListener, TouchAllListener, MouseListener, Node, SceneNode, Sprite, the layout loader, UI,
+// LayerColor, ListView, ScrollView, Label, LabelFrame, RichText, SkeletonNode, SceneManager, Audio.
+// Modules with nothing to do at load (FileUtils, the caches, Color, Action, FrameSprite, MotionStreak,
+// Particle, LayerGradient, CacheView, ClippingNode, DrawNode, ProgressTimer, Http, RenderTexture,
+// DynamicScreenshot, Scale9Sprite) are made on first use; the physics draw node loads with the
+// physics layer. Node loads before every node class, and the classes entered by native class id
+// (Node, SceneNode, Sprite, the widgets, LayerColor, ListView, ScrollView, Label, LabelFrame) are
+// entered in that order.
 void loadEngineBaseModule();
 
 // The start-up steps of the whole system: this layer's base module, the given physics base module,
