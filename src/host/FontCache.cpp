@@ -19,12 +19,18 @@ FontCache::FontCache(std::filesystem::path assetRoot) : m_resolve(rootResolver(s
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, font] : m_fonts) {
-        TTF_CloseFont(font);
-    }
+    clear();
     if (m_ready) {
         TTF_Quit();
     }
+}
+
+void FontCache::clear() {
+    for (auto& [key, font] : m_fonts) {
+        TTF_CloseFont(font);
+    }
+    m_fonts.clear();
+    m_failed.clear();
 }
 
 TTF_Font* FontCache::font(const std::string& path, int size, int outline) {
