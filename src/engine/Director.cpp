@@ -233,6 +233,15 @@ void loadDirectorModule() {
         }
     };
     hooks.captureScreen = [](const std::string& path) { Director::getInstance().captureScreen(path); };
+    // A full reload reads its fonts anew.
+    hooks.clearCaches = [earlier = std::move(hooks.clearCaches)](bool full) {
+        if (earlier) {
+            earlier(full);
+        }
+        if (full) {
+            Director::getInstance().sceneGraph().fonts().clear();
+        }
+    };
 }
 
 void unloadDirectorModule() {

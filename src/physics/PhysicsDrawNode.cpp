@@ -84,7 +84,7 @@ host::Handle PhysicsDrawNode::createNode(const std::shared_ptr<Physics>& /*world
 }
 
 void PhysicsDrawNode::init(const std::shared_ptr<Physics>& world) {
-    m_drawing.emplace(world);
+    m_drawing = PhysicsDrawing::create(world);
 }
 
 void PhysicsDrawNode::onEnter() {

@@ -43,7 +43,7 @@ public:
     PhysicsDrawing& drawing() { return *m_drawing; }
 
 private:
-    std::optional<PhysicsDrawing> m_drawing;
+    std::shared_ptr<PhysicsDrawing> m_drawing;
 };
 
 }  // namespace cm::physics

@@ -98,8 +98,8 @@ void BoxShape::onDraw(DebugDrawTarget& target) {
 }
 
 void BoxShape::remove() {
-    if (m_node) {
-        m_node->removeShape(*this);
+    if (std::shared_ptr<PhysicsDrawing> drawing = m_node.lock()) {
+        drawing->removeShape(*this);
     }
 }
 
@@ -110,6 +110,10 @@ bool BoxShape::testPoint(float px, float py) const {
 }
 
 PhysicsDrawing::PhysicsDrawing(const std::shared_ptr<Physics>& world) : m_world(world) {}
+
+std::shared_ptr<PhysicsDrawing> PhysicsDrawing::create(const std::shared_ptr<Physics>& world) {
+    return std::shared_ptr<PhysicsDrawing>(new PhysicsDrawing(world));
+}
 
 void PhysicsDrawing::drawPhysics(DebugDrawTarget& target) {
     std::shared_ptr<Physics> world = m_world.lock();
@@ -149,7 +153,7 @@ void PhysicsDrawing::addShape(std::shared_ptr<PhysicsDrawable> shape) {
     if (!shape) {
         return;
     }
-    shape->m_node = this;
+    shape->m_node = weak_from_this();
     if (std::find(m_shapes.begin(), m_shapes.end(), shape) == m_shapes.end()) {
         m_shapes.push_back(std::move(shape));
     }
@@ -159,7 +163,7 @@ void PhysicsDrawing::removeShape(PhysicsDrawable& shape) {
     auto it =
         std::find_if(m_shapes.begin(), m_shapes.end(), [&](const auto& s) { return s.get() == &shape; });
     if (it != m_shapes.end()) {
-        shape.m_node = nullptr;
+        shape.m_node.reset();
         m_shapes.erase(it);
     }
 }

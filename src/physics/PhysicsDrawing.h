@@ -38,7 +38,8 @@ public:
     virtual void onDraw(DebugDrawTarget& target) = 0;
 
     std::optional<int> m_zorder;  // -1 draws under the world
-    PhysicsDrawing* m_node = nullptr;
+    // The drawing it is in; watched weakly, since a caller may keep the drawable past the drawing.
+    std::weak_ptr<PhysicsDrawing> m_node;
 };
 
 struct BoxColors {
@@ -58,7 +59,7 @@ public:
     BoxShape(float x, float y, float width, float height, Vec anchor = {0.5f, 0.5f});
 
     void onDraw(DebugDrawTarget& target) override;
-    // Leaves its drawing node.
+    // Leaves its drawing node; nothing once that is gone.
     void remove();
     // Edges included.
     bool testPoint(float px, float py) const;
@@ -73,9 +74,12 @@ public:
     bool m_isHightLight = false;
 };
 
-class PhysicsDrawing {
+// Always shared (create), so that its drawables can tell when it is gone.
+class PhysicsDrawing : public std::enable_shared_from_this<PhysicsDrawing> {
 public:
-    explicit PhysicsDrawing(const std::shared_ptr<Physics>& world);
+    static std::shared_ptr<PhysicsDrawing> create(const std::shared_ptr<Physics>& world);
+    PhysicsDrawing(const PhysicsDrawing&) = delete;
+    PhysicsDrawing& operator=(const PhysicsDrawing&) = delete;
 
     // The world's bodies and shapes; nothing once the world is destroyed.
     void drawPhysics(DebugDrawTarget& target);
@@ -87,6 +91,8 @@ public:
     const std::vector<std::shared_ptr<PhysicsDrawable>>& shapes() const { return m_shapes; }
 
 private:
+    explicit PhysicsDrawing(const std::shared_ptr<Physics>& world);
+
     std::weak_ptr<Physics> m_world;
     std::vector<std::shared_ptr<PhysicsDrawable>> m_shapes;
 };

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Setting.h"
+#include "engine/Director.h"
 #include "engine/EngineBase.h"
 #include "engine/ObjectRegistry.h"
+#include "engine/SceneNode.h"
 #include "host/NullBackend.h"
+#include "host/ObjectTable.h"
+#include "host/SceneGraph.h"
 #include "support/ErrorText.h"
 #include "support/FakeNativeApp.h"
 
@@ -62,6 +66,11 @@ struct ApplicationTest : test::BridgeTest {
     }
     Application& application() { return Application::getInstance(); }
     void frame(float delta = 1.0f / 60) { host.frame(delta); }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            frame();
+        }
+    }
     std::vector<std::string> errorArgs() const {
         std::vector<std::string> args;
         for (size_t i = 1; i < errors.size(); i += 3) {
@@ -206,6 +215,38 @@ TEST_F(ApplicationTest, F5ReloadsFullOnceWithoutKeyUpAndStartsAFreshApplication)
     EXPECT_EQ(backend.consoleClears(), 1);
     EXPECT_NE(host.entries(), nullptr);
     EXPECT_FALSE(application().m_isReloading);
+}
+
+// A full reload starts clean: no node of the old graph is left, kept or not, and fonts are read anew.
+TEST_F(ApplicationTest, AFullReloadLeavesNoOldNodeAndReadsFontsAnew) {
+    host.start();
+    host::SceneGraph& graph = Director::getInstance().sceneGraph();
+    const Ref<SceneNode> scene = SceneNode::create();
+    Director::getInstance().runWithScene(*scene);
+    const Ref<Node> onStage = Node::create();
+    scene->addChild(*onStage);
+    const Ref<Node> kept = Node::create();
+    kept->retain();
+    const std::vector<host::Handle> old = {scene->handle(), onStage->handle(), kept->handle()};
+    frame();
+    // A font that is not there yet is refused (and not tried again) until the reload.
+    const std::filesystem::path fontDir = writable / "fonts";
+    std::filesystem::create_directories(fontDir);
+    graph.fonts().setAssetResolver([&](std::string_view name) { return (fontDir / name).string(); });
+    EXPECT_EQ(graph.fonts().font("Late.ttf", 20), nullptr);
+    std::filesystem::copy_file(std::string(CM_BUILD_ASSET_DIR) + "/Fonts/Latin.ttf", fontDir / "Late.ttf");
+    EXPECT_EQ(graph.fonts().font("Late.ttf", 20), nullptr);
+
+    application().reload("Full");
+    frames(2);
+    ASSERT_EQ(host.getEnterCount(), 2);
+    for (host::Handle h : old) {
+        EXPECT_FALSE(host::ObjectTable::shared().contains(h));
+    }
+    EXPECT_EQ(&Director::getInstance().sceneGraph(), &graph);
+    EXPECT_FALSE(graph.hasRunningScene());
+    graph.fonts().setAssetResolver([&](std::string_view name) { return (fontDir / name).string(); });
+    EXPECT_NE(graph.fonts().font("Late.ttf", 20), nullptr);
 }
 
 TEST_F(ApplicationTest, ListenersInOrderTwiceWhenAddedTwiceAndRemovedFromTheEnd) {

@@ -53,7 +53,7 @@ TEST_F(PhysicsDrawNodeTest, RedrawsTheWorldAndItsBoxesEachPass) {
     EXPECT_GT(worldOnly, 0u);
 
     auto box = node->addBox(100, 100, 40, 20);
-    EXPECT_EQ(box->m_node, &node->drawing());
+    EXPECT_EQ(box->m_node.lock().get(), &node->drawing());
     node->onDraw();  // clears, then boxes and world
     const size_t withBox = hostOf(*node).triangleCount();
     EXPECT_GT(withBox, worldOnly);
@@ -61,6 +61,20 @@ TEST_F(PhysicsDrawNodeTest, RedrawsTheWorldAndItsBoxesEachPass) {
     box->remove();
     node->onDraw();
     EXPECT_EQ(hostOf(*node).triangleCount(), worldOnly);
+}
+
+// A box the caller keeps outlives the node and its drawing: removing it then is harmless.
+TEST_F(PhysicsDrawNodeTest, ABoxOutlivesItsNode) {
+    std::shared_ptr<BoxShape> box;
+    {
+        const Ref<PhysicsDrawNode> node = PhysicsDrawNode::create(world);
+        scene->addChild(*node);
+        box = node->addBox(100, 100, 40, 20);
+        node->removeFromParent();
+    }
+    endFrame();
+    EXPECT_TRUE(box->m_node.expired());
+    box->remove();
 }
 
 TEST_F(PhysicsDrawNodeTest, DrawsAWorldHeadless) {

@@ -37,9 +37,9 @@ public:
 using PhysicsDrawingTest = test::WorldFixture<Physics>;
 
 TEST_F(PhysicsDrawingTest, BoxGeometryColoursAndPointTest) {
-    PhysicsDrawing drawing(world);
-    auto box = drawing.addBox(100, 100, 40, 20);
-    EXPECT_EQ(box->m_node, &drawing);
+    auto drawing = PhysicsDrawing::create(world);
+    auto box = drawing->addBox(100, 100, 40, 20);
+    EXPECT_EQ(box->m_node.lock(), drawing);
     EXPECT_TRUE(box->testPoint(80, 90));
     EXPECT_TRUE(box->testPoint(120, 110));
     EXPECT_FALSE(box->testPoint(79.9f, 100));
@@ -73,13 +73,13 @@ TEST_F(PhysicsDrawingTest, UnderBoxesThenTheWorldThenTheRest) {
     ball->addCircleShape(DefaultShapeDef(), 16);
     groundBody->addEdgeShape(DefaultShapeDef(), -100, 0, 100, 0);
 
-    PhysicsDrawing drawing(world);
-    auto over = drawing.addBox(0, 0, 10, 10);
-    auto under = drawing.addBox(0, 0, 30, 30);
+    auto drawing = PhysicsDrawing::create(world);
+    auto over = drawing->addBox(0, 0, 10, 10);
+    auto under = drawing->addBox(0, 0, 30, 30);
     under->m_zorder = -1;
 
     RecordingTarget target;
-    drawing.onDraw(target);
+    drawing->onDraw(target);
     std::vector<std::string> kinds;
     for (auto& c : target.calls) {
         kinds.push_back(c.kind);
@@ -97,12 +97,19 @@ TEST_F(PhysicsDrawingTest, UnderBoxesThenTheWorldThenTheRest) {
     }
 
     over->remove();
-    EXPECT_EQ(over->m_node, nullptr);
+    EXPECT_TRUE(over->m_node.expired());
     world->destroy();
     target.calls.clear();
-    drawing.onDraw(target);
+    drawing->onDraw(target);
     ASSERT_EQ(target.calls.size(), 1u);  // the world draws nothing once destroyed
     EXPECT_EQ(target.calls[0].points[0], -15);
+}
+
+// A box a caller keeps may outlive the drawing it was added to (the debug node went away).
+TEST_F(PhysicsDrawingTest, ABoxOutlivesItsDrawing) {
+    std::shared_ptr<BoxShape> box = PhysicsDrawing::create(world)->addBox(0, 0, 10, 10);
+    EXPECT_TRUE(box->m_node.expired());
+    box->remove();
 }
 
 }  // namespace
