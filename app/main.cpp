@@ -18,19 +18,12 @@
 #include "core/Log.h"
 #include "core/Main.h"
 #include "engine/Director.h"
-#include "engine/EngineBase.h"
-#include "engine/LoadingScene.h"
-#include "engine/SceneManager.h"
 #include "host/FileSystem.h"
 #include "host/GlBackend.h"
 #include "host/HostApp.h"
 #include "host/NativeBridge.h"
 #include "host/NullBackend.h"
-#include "physics/PhysicsError.h"
-#include "physics/PhysicsModule.h"
-#include "player/PlayerModule.h"
-#include "player/TableFiles.h"
-#include "services/SdkHelper.h"
+#include "module/GameModule.h"
 
 namespace {
 
@@ -109,20 +102,6 @@ std::unique_ptr<cm::host::Backend> makeBackend(const Options& options) {
     }
 }
 
-// The physics layer's base module: its errors inside contact callbacks go to the error logger.
-void loadPhysicsBaseModule() {
-    cm::physics::setErrorSink([](const std::string& message) { cm::logError(message); });
-    cm::physics::loadModule();
-}
-
-// The game's modules: the tables read from the asset folder, the analytics service on the bridge, and
-// the scenes that can be run by name.
-void loadGameModules() {
-    cm::useTableFiles();
-    cm::SdkHelper::instance();
-    cm::SceneManager::getInstance().registerScene<cm::LoadingScene>("LoadingScene");
-}
-
 // The configuration text the host hands over: "config.json" of the asset folder when there is one.
 std::string readConfigText(const std::string& assets) {
     std::ifstream file(std::filesystem::path(assets) / "config.json");
@@ -198,17 +177,8 @@ int main(int argc, char** argv) {
             return SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
         });
     }
-    host.setProgram({[&bridge] {
-                         cm::StartupSteps steps = cm::engineStartupSteps(&bridge, loadPhysicsBaseModule);
-                         steps.loadGameModules = loadGameModules;
-                         cm::startup(steps);
-                     },
-                     [] {
-                         // Each step on its own, so one that fails does not keep the rest from running.
-                         cm::protectedCall(cm::resetPlayerModule);
-                         cm::protectedCall(cm::SdkHelper::reset);
-                         cm::stopEngine();
-                     }});
+    host.setProgram(
+        {[&bridge] { cm::startup(cm::GameModule::startupSteps(&bridge)); }, cm::GameModule::unload});
     host.run({.maxFrames = options->frames, .paced = options->frames < 0});
 
     int status = 0;

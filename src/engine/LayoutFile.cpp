@@ -244,6 +244,11 @@ LayoutNodeData readNode(const Json& j, const std::string& where, int depth, int&
             n.fontSize = number(value, at);
         } else if (key == "relative") {
             n.relative = relative(value, at);
+        } else if (key == "args") {
+            if (!value.is_object()) {
+                bad(at, "an object of creation arguments is expected");
+            }
+            n.args = fromJson(value);
         } else if (key == "timeline") {
             if (!value.is_object()) {
                 bad(at, "an object of property tracks is expected");

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Value.h"
+
 namespace cm {
 
 // One keyframe of a node's property: its frame number, its value (one to four numbers) and the
@@ -47,6 +49,9 @@ struct LayoutNodeData {
     std::string text, font;
     std::optional<double> fontSize;
     std::optional<LayoutRelative> relative;
+    // The creation arguments of a class that takes some (a table of text keys, nil when none). Only
+    // its being an object is checked here: the class reads the members, logging a wrong one.
+    Value args;
     // Property name ("position", "scale", "rotation", "opacity", "color", "visible") -> keyframes
     // in frame order.
     std::map<std::string, std::vector<LayoutKeyframe>, std::less<>> tracks;

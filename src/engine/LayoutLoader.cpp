@@ -28,6 +28,7 @@ namespace {
 struct ClassEntry {
     const NodeClass* nodeClass;
     LayoutInit init;
+    LayoutClassMaker maker;
 };
 
 // What the host keeps of a node made from a layout file.
@@ -35,6 +36,8 @@ struct NodeRecord {
     std::string customClass;
     std::optional<LayoutRelative> relative;
     std::shared_ptr<ActionTimeline> timeline;
+    // The node's data in its parsed file, for a class whose init takes it.
+    std::shared_ptr<const LayoutNodeData> data;
 };
 
 struct LayoutKind {
@@ -131,15 +134,7 @@ host::Node& makePlainNode(host::SceneGraph& g, const LayoutNodeData&) {
 }
 
 host::Node& makeSprite(host::SceneGraph& g, const LayoutNodeData& data) {
-    host::Sprite& sprite = g.create<host::Sprite>();
-    if (SpriteFrameCache::Frame frame = SpriteFrameCache::getInstance().frame(data.image)) {
-        sprite.setSpriteFrame(frame);
-    } else {
-        if (data.image.empty()) {
-            logError(fmt::format("layout sprite \"{}\" names no image", data.name));
-        }
-        sprite.setTexture(data.image.empty() ? nullptr : TextureCache::getInstance().addImage(data.image));
-    }
+    host::Sprite& sprite = makeLayoutSprite(g, data.image, data.name);
     sprite.setFlippedX(data.flipX.value_or(false));
     sprite.setFlippedY(data.flipY.value_or(false));
     return sprite;
@@ -206,23 +201,46 @@ void applyFields(host::Node& node, const LayoutNodeData& d) {
 }
 
 struct Build {
+    std::shared_ptr<const LayoutDocument> document;
     std::vector<host::Handle> customNodes;
     std::vector<ActionTimeline::Track> tracks;
 };
 
+// The class of a custom class name that makes its own node; null for the others.
+const LayoutClassMaker* classMaker(const std::string& customClass) {
+    if (customClass.empty()) {
+        return nullptr;
+    }
+    const ClassEntry* entry = classEntry(customClass);
+    return entry && entry->maker.make ? &entry->maker : nullptr;
+}
+
 host::Node& buildNode(const LayoutNodeData& data, Build& build) {
     auto& kinds = state().kinds;
     auto kind = kinds.find(data.type);
-    if (kind == kinds.end()) {
+    const LayoutClassMaker* maker = classMaker(data.customClass);
+    if (!maker && kind == kinds.end()) {
         throw std::runtime_error("no engine class found: " + data.type);
     }
-    host::Node& node = kind->second.make(graph(), data);
+    if (maker && data.type != "Node") {
+        logError(
+            fmt::format("layout node \"{}\": the class {} makes its own node; the type \"{}\" is not used",
+                        data.name, data.customClass, data.type));
+    }
+    if (!maker && !data.args.isNil()) {
+        logError(fmt::format("layout node \"{}\": its class takes no creation arguments; args is not used",
+                             data.name));
+    }
+    host::Node& node = maker ? maker->make(graph(), data) : kind->second.make(graph(), data);
     applyFields(node, data);
     if (!data.customClass.empty() || data.relative) {
         purgeRecords();
         NodeRecord& record = state().records[node.handle()];
         record.customClass = data.customClass;
         record.relative = data.relative;
+        if (maker) {
+            record.data = std::shared_ptr<const LayoutNodeData>(build.document, &data);
+        }
     }
     if (!data.customClass.empty()) {
         build.customNodes.push_back(node.handle());
@@ -232,11 +250,14 @@ host::Node& buildNode(const LayoutNodeData& data, Build& build) {
     }
     for (const LayoutNodeData& child : data.children) {
         host::Node& c = buildNode(child, build);
-        if (kind->second.adopt) {
+        if (!maker && kind->second.adopt) {
             kind->second.adopt(node, c, child.zOrder.value_or(0), child.name);
         } else {
             node.addChild(c, child.zOrder.value_or(0), child.name);
         }
+    }
+    if (maker && maker->finish) {
+        maker->finish(node, data);
     }
     return node;
 }
@@ -257,7 +278,7 @@ host::Handle buildTree(std::string_view fileName, std::vector<host::Handle>* cus
     for (const std::string& plist : doc->plists) {
         SpriteFrameCache::getInstance().addPlist(plist);
     }
-    Build build;
+    Build build{doc, {}, {}};
     host::Node& root = buildNode(doc->root, build);
     purgeRecords();
     state().records[root.handle()].timeline = std::make_shared<ActionTimeline>(
@@ -322,8 +343,28 @@ struct TimelineStepper : Updatable {
 
 // ---- Classes
 
+host::Sprite& makeLayoutSprite(host::SceneGraph& graph, const std::string& image, std::string_view nodeName) {
+    host::Sprite& sprite = graph.create<host::Sprite>();
+    if (SpriteFrameCache::Frame frame = SpriteFrameCache::getInstance().frame(image)) {
+        sprite.setSpriteFrame(frame);
+    } else {
+        if (image.empty()) {
+            logError(fmt::format("layout sprite \"{}\" names no image", nodeName));
+        }
+        sprite.setTexture(image.empty() ? nullptr : TextureCache::getInstance().addImage(image));
+    }
+    return sprite;
+}
+
 void addLayoutClass(const std::string& key, const NodeClass& nodeClass, LayoutInit init) {
-    auto [it, inserted] = state().classes.try_emplace(key, ClassEntry{&nodeClass, std::move(init)});
+    auto [it, inserted] = state().classes.try_emplace(key, ClassEntry{&nodeClass, std::move(init), {}});
+    if (!inserted) {
+        throw std::logic_error("must not be register");
+    }
+}
+
+void addLayoutClass(const std::string& key, const NodeClass& nodeClass, LayoutClassMaker maker) {
+    auto [it, inserted] = state().classes.try_emplace(key, ClassEntry{&nodeClass, {}, std::move(maker)});
     if (!inserted) {
         throw std::logic_error("must not be register");
     }
@@ -397,8 +438,14 @@ Ref<Node> createFromCSFile(std::string_view fileName, std::optional<std::string_
         if (!entry) {
             entry = classEntry("NodeUI." + customClassNameOf(wrapper->handle()));
         }
-        if (entry && entry->init && entry->nodeClass == wrapper->nodeClass()) {
+        if (!entry || entry->nodeClass != wrapper->nodeClass()) {
+            continue;
+        }
+        if (entry->init) {
             entry->init(*wrapper);
+        } else if (const NodeRecord* record = recordOf(wrapper->handle());
+                   entry->maker.init && record && record->data) {
+            entry->maker.init(*wrapper, *record->data);
         }
     }
     const NodeClass& rootClass = getAutoChildClass(root, className);
@@ -484,6 +531,7 @@ void loadLayoutModule() {
         registerLayoutClass<Node>("Node");
         registerLayoutClass<Sprite>("Sprite");
         registerLayoutClass<Scale9Sprite>("Scale9Sprite");
+        loadLayoutArgClasses();
     }
     Node::setLayoutPass(doLayout);
     setAutoChildClassResolver(

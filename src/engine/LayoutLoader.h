@@ -29,6 +29,7 @@ class ActionTimeline;
 namespace host {
 class Node;
 class SceneGraph;
+class Sprite;
 }  // namespace host
 
 // ---- Classes a layout can name. Entered explicitly at start-up; a key entered twice throws
@@ -48,6 +49,17 @@ void registerPanelClass(const std::string& name) {
     addLayoutClass("NodeUI." + name, classOf<T>(), [](Node& node) { static_cast<T&>(node).init(); });
 }
 
+// A class whose creation takes arguments: it makes its own host node from the node's "args" (the
+// node's type is not used), may finish it once the node's children are built, and its init gets the
+// node's data. A wrong argument is logged while the file builds and takes its default; the rest of
+// the file is kept.
+struct LayoutClassMaker {
+    std::function<host::Node&(host::SceneGraph&, const LayoutNodeData&)> make;
+    std::function<void(host::Node&, const LayoutNodeData&)> finish;
+    std::function<void(Node&, const LayoutNodeData&)> init;
+};
+void addLayoutClass(const std::string& key, const NodeClass& nodeClass, LayoutClassMaker maker);
+
 // Makes the host node of a layout kind; the loader sets the common fields afterwards. The kinds
 // Node, Sprite and Scale9Sprite are built in; a kind with no maker stops the load.
 using LayoutKindMaker = std::function<host::Node&(host::SceneGraph&, const LayoutNodeData&)>;
@@ -56,6 +68,10 @@ using LayoutKindMaker = std::function<host::Node&(host::SceneGraph&, const Layou
 using LayoutChildAdder =
     std::function<void(host::Node& parent, host::Node& child, int zOrder, const std::string& name)>;
 void addLayoutKind(const std::string& type, LayoutKindMaker maker, LayoutChildAdder adder = {});
+
+// A sprite of a picture: the frame of that name in a loaded atlas, else the image file (an empty name
+// is logged and shows the placeholder).
+host::Sprite& makeLayoutSprite(host::SceneGraph& graph, const std::string& image, std::string_view nodeName);
 
 // The class for a node: by className when given, else by its custom class name, else by its native
 // kind. Throws std::runtime_error "no engine class found: <kind>" when none fits.
@@ -104,9 +120,13 @@ void stepTimelines(float delta);
 
 // ---- The module
 
-// The auto-child resolver, the classes Node, Sprite and Scale9Sprite by name, the layout pass, the
-// timeline step in the application's update set and the layout cache in the reload's cache clearing.
+// The auto-child resolver, the classes Node, Sprite and Scale9Sprite by name, the engine classes
+// that take creation arguments (FrameSprite, ProgressTimer, Particle, ClippingNode, SkeletonNode), the layout
+// pass, the timeline step in the application's update set and the layout cache in the reload's cache
+// clearing.
 void loadLayoutModule();
+// The engine classes a layout names with their creation arguments (docs/layout-format.md).
+void loadLayoutArgClasses();
 // Forgets the classes, kinds, side records and the cache (between tests).
 void resetLayoutModule();
 

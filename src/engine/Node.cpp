@@ -154,6 +154,9 @@ void Node::removeFromParent(bool isCleanUp) {
     const Ref<Node> keep = self();
     onHost(*this, [&](host::Node& n) { n.removeFromParent(isCleanUp); });
     setHandle(host::kNullHandle);
+    // Off the stage no exit hook ran: a removed node must not be stepped again, even while the host
+    // keeps its node.
+    leaveList();
 }
 
 void Node::removeAllChildren() {
@@ -594,12 +597,20 @@ bool Node::isRunning() const {
     return readHost(*this, false, [](const host::Node& n) { return n.isRunning(); });
 }
 
-void Node::pause() {
-    onHost(*this, [](host::Node& n) { n.pause(); });
+bool Node::pause() {
+    host::Node* n = native();
+    if (n) {
+        n->pause();
+    }
+    return n != nullptr;
 }
 
-void Node::resume() {
-    onHost(*this, [](host::Node& n) { n.resume(); });
+bool Node::resume() {
+    host::Node* n = native();
+    if (n) {
+        n->resume();
+    }
+    return n != nullptr;
 }
 
 void Node::scheduleHostUpdate() {

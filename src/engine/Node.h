@@ -6,6 +6,9 @@
 //
 // Sections: creation, hooks, tree, transform, display, running, seams.
 //
+// Nodes are often held as Ref<Node> (layout children, castNode): a class that changes one of these
+// operations overrides a virtual one and never hides it with a method of the same name.
+//
 // Life: made (create, a layout file, or wrapped on first contact by castNode)
 // -> enters the running scene (onEnter) -> maybe scheduled into an update list
 // -> leaves (onExit: off its update list, retained actions dropped) -> removed
@@ -97,11 +100,12 @@ public:
 
     // ---- Tree
     // A dead child is logged and not added; one with a parent already throws (a programming error).
-    void addChild(Node& child, int zOrder = 0, std::string_view name = {});
+    // Classes that keep their children elsewhere (a scroll view's inner container) override it.
+    virtual void addChild(Node& child, int zOrder = 0, std::string_view name = {});
     // As addChild, then the child stands at the centre of this node's content size.
     void addChildToCenter(Node& child, int zOrder = 0, std::string_view name = {});
     // The host takes the node out (with clean-up its updates stop); the wrapper is dead from then,
-    // even when the host node lives on.
+    // even when the host node lives on, and off its update list whether or not it was running.
     void removeFromParent(bool isCleanUp = true);
     // The children's wrappers keep their handles until their garbage notices.
     void removeAllChildren();
@@ -143,7 +147,7 @@ public:
     void addPosition(double dx = 0, double dy = 0);
     void setRotation(double degrees);
     double getRotation() const;
-    void setAngle(double angle);
+    virtual void setAngle(double angle);
     double getAngle() const;
     void setSkewX(double degrees);
     void setSkewY(double degrees);
@@ -162,7 +166,7 @@ public:
     // Sets the anchor and shifts the position so that the node stays where it is on screen.
     void applyAnchorPoint(double x, double y);
     void ignoreAnchorPointForPosition(bool flag);
-    Size getContentSize() const;
+    virtual Size getContentSize() const;
     double getContentWidth() const;
     void setContentSize(double width, double height);
     void setContentWidth(double width);
@@ -200,7 +204,7 @@ public:
     void setColorByID(std::string_view id);
     void setColorByID(int id);
     // Kept as m_isSelected; the child "selected" is shown when true, hidden when false.
-    void setSelected(bool flag);
+    virtual void setSelected(bool flag);
     // Draws the node now, into the render pass that is open (see setVisitPass).
     void visit();
 
@@ -210,20 +214,21 @@ public:
     // Into the given owner's update list, else the running scene's (see setSceneUpdateListSource).
     // Already in that list: nothing changes; in another: it moves. False (logged) when no owner is
     // given and no scene list exists.
-    bool scheduleUpdate(UpdateList* ownerList = nullptr);
-    void unscheduleUpdate();
+    virtual bool scheduleUpdate(UpdateList* ownerList = nullptr);
+    virtual void unscheduleUpdate();
     // The update list the node is in, or null.
     UpdateList* scheduledList() const;
     bool isRunning() const;
-    void pause();
-    void resume();
+    // False for a dead wrapper.
+    virtual bool pause();
+    virtual bool resume();
 
     // ---- Shaders (engine/NodeShader.cpp; the ids are GLProgramState's)
     // Puts the shader's program state on the host node and makes it m_shader; returns it.
     Ref<Shader> setShader(const Ref<Shader>& shader);
     // No id: clearShader. Else the shader of the id (after the normal shader is recorded); null when
     // the node shows that id already, or when the id names no shader.
-    Ref<Shader> setShaderByID(const std::optional<ShaderID>& shaderID);
+    virtual Ref<Shader> setShaderByID(const std::optional<ShaderID>& shaderID);
     // On first use records the node's present program state as its normal shader.
     Ref<Shader> getNomalShader();
     void clearShader();

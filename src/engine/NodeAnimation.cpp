@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <random>
 #include <utility>
 
+#include "core/MathExt.h"
 #include "engine/Node.h"
 #include "host/ActionManager.h"
 #include "host/ObjectTable.h"
@@ -27,12 +27,12 @@ std::function<double(double, double)>& shakeRandom() {
     return random;
 }
 
+// The seeded random source, so that a run replays from its seed.
 double drawBetween(double low, double high) {
     if (shakeRandom()) {
         return shakeRandom()(low, high);
     }
-    static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_real_distribution<double>(low, high)(generator);
+    return mathx::randomFloat(low, high);
 }
 
 // While a step runs, no entry is swept: a callback must not free the step it runs in.

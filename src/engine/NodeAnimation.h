@@ -44,7 +44,8 @@ void setActionRunWith(Node& node, UpdateList* target);
 void setActionRunWith(Node& node, std::nullopt_t);
 bool isActionRunWith(const Node& node);
 
-// The random draw of the shake: a number in [low, high]. Null restores the standard generator.
+// The random draw of the shake: a number in [low, high]. Null restores the draw from the seeded
+// random source (mathx::randomFloat).
 void setShakeRandom(std::function<double(double low, double high)> random);
 
 }  // namespace cm

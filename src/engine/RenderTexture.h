@@ -29,7 +29,7 @@ public:
     // A relative name is under the writable folder. False (logged) when nothing can be written.
     bool saveToFile(const std::string& name);
     // Applies the id to the sprite and returns the sprite's current shader.
-    Ref<Shader> setShaderByID(const std::optional<ShaderID>& shaderID);
+    Ref<Shader> setShaderByID(const std::optional<ShaderID>& shaderID) override;
     // Draws the running scene, without this node, into the picture.
     void updateRender();
 

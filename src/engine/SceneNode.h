@@ -52,6 +52,11 @@ public:
     void update(float delta) override;
     static float clampDelta(float delta);
 
+    // Asked by whatever takes the screen over the game (the full-screen video player, the level-up
+    // dialog); every scene has them, and a scene with a game to stop overrides both.
+    virtual void pauseGame() {}
+    virtual void resumeGame() {}
+
     // func is called with the scene and the event's arguments.
     void addListener(const std::string& key, EventHandler func);
     void removeListener(const std::string& key);
@@ -64,9 +69,13 @@ public:
     void unlockTouch() { --m_lockTouch; }
     void onUnlockTouch() { --m_lockTouch; }
 
-    // The host's per-frame call of this scene's update (a scene is in no update list itself).
-    void scheduleUpdate() { scheduleHostUpdate(); }
-    void unscheduleUpdate() { unscheduleHostUpdate(); }
+    // The host's per-frame call of this scene's update: a scene is in no update list itself, so an
+    // owner's list is ignored. False for a dead scene.
+    bool scheduleUpdate(UpdateList* /*ownerList*/ = nullptr) override {
+        scheduleHostUpdate();
+        return alive();
+    }
+    void unscheduleUpdate() override { unscheduleHostUpdate(); }
     // Logged and refused once the list is gone.
     bool addToUpdateList(Node& node);
     void removeFromUpdateList(Node& node);

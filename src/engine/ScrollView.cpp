@@ -11,8 +11,8 @@ namespace cm {
 
 namespace {
 
-host::ScrollContainer* hostScroll(Node& node) {
-    return node.nativeAs<host::ScrollContainer>();
+host::DragTarget* dragTarget(Node& node) {
+    return dynamic_cast<host::DragTarget*>(node.native());
 }
 
 }  // namespace
@@ -23,18 +23,18 @@ void attachScrollTouch(Node& view) {
     std::weak_ptr<Node> weak = view.weak_from_this();
     touch->onBegan = [weak](TouchRecord&, const Vec& p) {
         const Ref<Node> v = weak.lock();
-        auto* c = v ? hostScroll(*v) : nullptr;
+        auto* c = v ? dragTarget(*v) : nullptr;
         return c && c->touchBegan({static_cast<float>(p.x), static_cast<float>(p.y)});
     };
     touch->onMoved = [weak](TouchRecord&, const Vec&, const Vec& p) {
         const Ref<Node> v = weak.lock();
-        if (auto* c = v ? hostScroll(*v) : nullptr) {
+        if (auto* c = v ? dragTarget(*v) : nullptr) {
             c->touchMoved({static_cast<float>(p.x), static_cast<float>(p.y)});
         }
     };
     auto end = [weak](TouchRecord&, const Vec&) {
         const Ref<Node> v = weak.lock();
-        if (auto* c = v ? hostScroll(*v) : nullptr) {
+        if (auto* c = v ? dragTarget(*v) : nullptr) {
             c->touchEnded();
         }
     };

@@ -19,8 +19,8 @@
 
 namespace cm {
 
-// Drives a host scroll container from touches on its wrapper: the view's own listener (not
-// swallowing, so items inside it hear the same touch).
+// Drives a host widget that a drag moves (a scroll or list view, a page view) from touches on its
+// wrapper: the view's own listener (not swallowing, so items inside it hear the same touch).
 void attachScrollTouch(Node& view);
 
 // "vertical" 1, "horizontal" 2, "both" 3, anything else 0.
@@ -62,7 +62,7 @@ public:
     double getDeltaHeight() const;
     double getInitY() const;
     // Children go into the inner container.
-    void addChild(Node& child, int zOrder = 0, std::string_view name = {});
+    void addChild(Node& child, int zOrder = 0, std::string_view name = {}) override;
 
     // ---- Items
     void pushNode(Node& node, double width, double height);

@@ -105,6 +105,10 @@ public:
         return node;
     }
 
+    // The record of a node made over its data elsewhere (a layout file); a freed or missing one is
+    // logged and stands as an empty skeleton.
+    void setSkeletonData(std::shared_ptr<SkeletonData> skeletonData);
+
     // ---- Hooks
     void init() {}
     void onExit() override;
@@ -147,7 +151,7 @@ public:
     void setRootXY(double x, double y);
     void setRootRotation(double rotation);
     // The root bone's rotation becomes the angle itself (unlike Node::setAngle).
-    void setAngle(double angle);
+    void setAngle(double angle) override;
     void setIsInheritRotation(bool isInherit);
 
     // ---- Slots (the setters and pins do nothing for a missing slot; the getters throw
@@ -167,7 +171,7 @@ public:
     bool isFlippedX() const;
     bool isFlippedY() const;
     // The data's size, whatever the node's scale.
-    Size getContentSize() const;
+    Size getContentSize() const override;
     std::vector<std::string> getDrawSlotList(double minBoneLength = 0) const;
     void setAnimationListener(std::shared_ptr<AnimationListener> listener);
     void updateAnimation(float delta);
@@ -194,7 +198,6 @@ public:
 
 private:
     static host::Handle makeSkeletonHost(const std::shared_ptr<SkeletonData>& skeletonData);
-    void setSkeletonData(std::shared_ptr<SkeletonData> skeletonData);
     void playLoopFallback(const std::string& name, const std::string& animationName);
     host::SkeletonNode* runtimeNode() const { return nativeAs<host::SkeletonNode>(); }
     const SkeletonAnimation* findAnimation(const std::string& name) const;

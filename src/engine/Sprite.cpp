@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/Log.h"
+#include "engine/NodeTouch.h"
 #include "engine/TextureCache.h"
 #include "host/Ease.h"
 #include "host/Sprite.h"
@@ -220,19 +221,22 @@ void Sprite::setAsButton(const std::string& normalName, std::function<void()> on
             self->setImage(name);
         }
     };
-    ButtonTouch touch;
-    touch.onBegan = [picture, pressed, onBegan = std::move(onBegan)] {
-        picture(pressed);
-        onBegan();
-    };
-    touch.onEnded = [picture, normal, onEnded = std::move(onEnded)] {
+    auto release = [picture, normal, onEnded = std::move(onEnded)] {
         picture(normal);
         onEnded();
     };
-    touch.onCanceled = touch.onEnded;
-    touch.sound = std::move(sound);
-    clearTouchState = touch.onEnded;
-    m_buttonTouch = std::move(touch);
+    Ref<TouchRecord> touch = TouchRecord::create();
+    touch->onBegan = [picture, pressed, onBegan = std::move(onBegan)](TouchRecord&, const Vec&) {
+        picture(pressed);
+        onBegan();
+    };
+    touch->onEnded = [release](TouchRecord&, const Vec&) { release(); };
+    touch->onCanceled = touch->onEnded;
+    if (!sound.empty()) {
+        touch->sound = std::move(sound);
+    }
+    clearTouchState = release;
+    setTouch(*this, std::move(touch));
 }
 
 void loadSpriteModule() {

@@ -48,7 +48,7 @@ public:
     bool isFlippedY() const;
     void setFlippedY(bool flag);
     // The rotation is the angle itself when flipped in x, minus the angle otherwise.
-    void setAngle(double angle);
+    void setAngle(double angle) override;
     // Pixels of the texture from its top-left corner.
     Rect getTextureRect() const;
     // The untrimmed width and height default to the rectangle's.
@@ -74,14 +74,9 @@ public:
     void update(float delta) override;
 
     // ---- The button: "<normalName>1.png" normal, "<normalName>2.png" pressed
-    struct ButtonTouch {
-        std::function<void()> onBegan;
-        std::function<void()> onEnded;
-        std::function<void()> onCanceled;
-        std::string sound;  // empty: the touch default
-    };
-    // Both callbacks must be given (std::invalid_argument otherwise). The record is kept as
-    // m_buttonTouch, ready for the touch listener.
+    // Both callbacks must be given (std::invalid_argument otherwise). The press shows the pressed
+    // picture, a click or a cancel the normal one before the ended callback; the record is attached
+    // with setTouch (an empty sound: the touch default).
     void setAsButton(const std::string& normalName, std::function<void()> onBegan,
                      std::function<void()> onEnded, std::string sound = {});
 
@@ -100,7 +95,6 @@ public:
         int curveId = 0;
     };
     std::optional<PercentAction> m_percentAction;
-    std::optional<ButtonTouch> m_buttonTouch;
     // Puts the button back to its normal picture and runs its release callback.
     std::function<void()> clearTouchState;
 

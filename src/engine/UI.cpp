@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/LayoutLoader.h"
+#include "engine/ScrollView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/VideoPlayer.h"
 
@@ -77,6 +78,43 @@ LayoutKindMaker textKind() {
 
 // ---- Edit and check box
 
+namespace {
+
+// A touch that starts on the widget (touches on, shown, inside its box) is its own, and lifting the
+// finger on it is a tap; one that starts elsewhere goes to `elsewhere` and is left to others.
+template <class HostKind>
+void attachTap(Node& widget, std::function<void(HostKind&)> onTap,
+               std::function<void(HostKind&)> elsewhere = {}) {
+    auto touch = TouchRecord::create();
+    std::weak_ptr<Node> weak = widget.weak_from_this();
+    auto hostOf = [weak]() -> HostKind* {
+        const Ref<Node> w = weak.lock();
+        return w ? w->nativeAs<HostKind>() : nullptr;
+    };
+    auto inside = [weak, hostOf](const Vec& p) {
+        const Ref<Node> w = weak.lock();
+        const HostKind* h = hostOf();
+        return h && h->isTouchEnabled() && w->isRootVisible() && w->getBoundingBox().isContainsPoint(p);
+    };
+    touch->onBegan = [inside, hostOf, elsewhere](TouchRecord&, const Vec& p) {
+        if (inside(p)) {
+            return true;
+        }
+        if (HostKind* h = hostOf(); h && elsewhere) {
+            elsewhere(*h);
+        }
+        return false;
+    };
+    touch->onEnded = [inside, hostOf, onTap](TouchRecord&, const Vec& p) {
+        if (HostKind* h = hostOf(); h && inside(p)) {
+            onTap(*h);
+        }
+    };
+    addTouchListener(widget, touch);
+}
+
+}  // namespace
+
 host::Handle EditBox::createNode(double width, double height, const std::string& backgroundFile) {
     return makeHost<host::EditBoxWidget>(host::Size2{static_cast<float>(width), static_cast<float>(height)},
                                          backgroundFile);
@@ -91,6 +129,20 @@ void EditBox::setText(const Value& text) {
 std::string EditBox::getText() const {
     const auto* h = nativeAs<host::EditBoxWidget>();
     return h ? h->string() : std::string();
+}
+
+void EditBox::onEnter() {
+    Node::onEnter();
+    attachTap<host::EditBoxWidget>(
+        *this, [](host::EditBoxWidget& box) { box.beginEditing(); },
+        [](host::EditBoxWidget& box) { box.endEditing(); });
+}
+
+void EditBox::onExit() {
+    Node::onExit();
+    if (auto* h = nativeAs<host::EditBoxWidget>()) {
+        h->endEditing();
+    }
 }
 
 Value EditBox::getString() const {
@@ -113,21 +165,7 @@ host::Handle CheckBox::createNode(const std::string& background, const std::stri
 
 void CheckBox::onEnter() {
     Node::onEnter();
-    auto touch = TouchRecord::create();
-    std::weak_ptr<Node> weak = weak_from_this();
-    auto inside = [weak](const Vec& p) {
-        const Ref<Node> box = weak.lock();
-        const auto* h = box ? box->nativeAs<host::CheckBoxWidget>() : nullptr;
-        return h && h->isTouchEnabled() && box->isRootVisible() && box->getBoundingBox().isContainsPoint(p);
-    };
-    touch->onBegan = [inside](TouchRecord&, const Vec& p) { return inside(p); };
-    touch->onEnded = [weak, inside](TouchRecord&, const Vec& p) {
-        const Ref<Node> box = weak.lock();
-        if (box && inside(p)) {
-            box->nativeAs<host::CheckBoxWidget>()->toggle();
-        }
-    };
-    addTouchListener(*this, touch);
+    attachTap<host::CheckBoxWidget>(*this, [](host::CheckBoxWidget& box) { box.toggle(); });
 }
 
 void CheckBox::setSelected(bool isSelected) {
@@ -187,6 +225,11 @@ void Layout::setBackGroundImage(const std::string& fileName, int textureType) {
 }
 
 // ---- The page view
+
+void PageView::onEnter() {
+    Node::onEnter();
+    attachScrollTouch(*this);
+}
 
 void PageView::addEventListener(WidgetEventListener listener) {
     m_eventListener = std::move(listener);

@@ -112,6 +112,10 @@ public:
     void setFont(const std::string& fontName, int fontSize);
     // Stores the listener only.
     void setEventListener(WidgetEventListener listener) { m_eventListener = std::move(listener); }
+    // A tap on the box starts editing (typed text, see host::EditBoxWidget); a touch elsewhere or
+    // leaving the scene ends it.
+    void onEnter() override;
+    void onExit() override;
 };
 
 class CheckBox : public Node, public WidgetEvents {
@@ -128,7 +132,7 @@ public:
 
     // A tap on the box flips it and reports the change.
     void onEnter() override;
-    void setSelected(bool isSelected);
+    void setSelected(bool isSelected) override;
     bool isSelected() const;
     void addEventListener(WidgetEventListener listener);
 };
@@ -163,6 +167,9 @@ public:
     static constexpr std::string_view kModuleName = "UI.PageView";
     static Ref<PageView> create() { return createAs<PageView>(); }
     static host::Handle createNode() { return makeHost<host::PageViewWidget>(); }
+
+    // A sideways drag on the view turns its pages (the host's page snap).
+    void onEnter() override;
 
     void addEventListener(WidgetEventListener listener);
     void setTouchEnabled(bool isEnabled);

@@ -33,9 +33,7 @@ void VideoPlayer::onEnter() {
                 m_hideNodeList.push_back(child);
             }
         }
-        if (auto* pausable = dynamic_cast<GamePause*>(scene.get())) {
-            pausable->pauseGame();
-        }
+        scene->pauseGame();
         scene->setChildrenVisible(false);
     }
     Audio::getInstance().pauseAll();
@@ -47,9 +45,7 @@ void VideoPlayer::onExit() {
     const Ref<SceneNode>& scene = g_scene();
     if (scene) {
         scene->setChildrenVisible(true);
-        if (auto* pausable = dynamic_cast<GamePause*>(scene.get())) {
-            pausable->resumeGame();
-        }
+        scene->resumeGame();
     }
     Audio::getInstance().resumeAll();
     for (const Ref<Node>& node : m_hideNodeList) {

@@ -3,6 +3,7 @@
 // game is paused, the scene's other children are hidden and all audio is
 // paused; leaving undoes all three and then, once, tells the finish listener.
 // It works as a direct child of the running scene and swallows every touch.
+// The game pauses through the scene's own pauseGame and resumeGame hooks.
 //
 // Life: made (content size of the visible area, full screen, aspect kept) ->
 // on screen -> finished (completion event 3, or the skip button) -> removed
@@ -16,14 +17,6 @@
 #include "engine/UI.h"
 
 namespace cm {
-
-// What a scene does when a full-screen player comes and goes; scenes without it are left running.
-class GamePause {
-public:
-    virtual ~GamePause() = default;
-    virtual void pauseGame() {}
-    virtual void resumeGame() {}
-};
 
 class VideoPlayer : public Node, public WidgetEvents {
 public:
@@ -42,8 +35,8 @@ public:
     bool setFullScreenEnabled(bool isEnabled);
     bool play();
     bool stop();
-    bool pause();
-    bool resume();
+    bool pause() override;
+    bool resume() override;
     // Installs the completion handler as the event listener and asks the host to report.
     bool setFinishListener(FinishListener listener);
     void showSkipButton(bool isShow);

@@ -21,12 +21,15 @@ public:
     // Minimised and restored.
     virtual void onBackground() = 0;
     virtual void onForeground() = 0;
-    // Key names as the game names them: "1".."9", "A".."Z", "F5", "ESC". Repeats send onKeyDown again.
+    // Key names as the game names them: "1".."9", "A".."Z", "F5", "ESC", "BACKSPACE", "RETURN". Repeats
+    // send onKeyDown again.
     virtual void onKeyDown(const std::string& keyName) = 0;
     virtual void onKeyUp(const std::string& keyName) = 0;
     // The mouse's left button is the one touch; a touch the window loses is Cancelled.
     virtual void onTouch(TouchPhase phase, float designX, float designY) = 0;
     virtual void onScroll(float dx, float dy) = 0;
+    // Typed text (UTF-8), only while text input is on.
+    virtual void onTextInput(const std::string& text) = 0;
 };
 
 class Backend {
@@ -44,7 +47,11 @@ public:
     virtual int frameWidth() const = 0;
     virtual int frameHeight() const = 0;
     virtual bool ctrlHeld() const = 0;
+    // Typed text is reported only while this is on (an edit box is being edited).
+    virtual void setTextInputActive(bool /*active*/) {}
     virtual void clearConsole() {}
+    // Whether the frame statistics are shown over the next frames (never in screenshots).
+    virtual void setStatsShown(bool /*shown*/) {}
 };
 
 }  // namespace cm::host

@@ -26,10 +26,16 @@ std::string keyNameOf(int sdlKeycode) {
     if (sdlKeycode == SDLK_ESCAPE) {
         return "ESC";
     }
+    if (sdlKeycode == SDLK_BACKSPACE) {
+        return "BACKSPACE";
+    }
+    if (sdlKeycode == SDLK_RETURN || sdlKeycode == SDLK_KP_ENTER) {
+        return "RETURN";
+    }
     return {};
 }
 
-GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph) {
+GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph), m_stats(graph) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(fmt::format("cannot start SDL video: {}", SDL_GetError()));
     }
@@ -65,6 +71,16 @@ GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph) {
     }
     m_view.setDesignResolution(graph.designWidth(), graph.designHeight(), ResolutionPolicy::ShowAll);
     syncFrameSize();
+    // SDL reports typed text from the start on the desktop; only an edit box being edited wants it.
+    SDL_StopTextInput();
+}
+
+void GlBackend::setTextInputActive(bool active) {
+    if (active) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
 }
 
 GlBackend::~GlBackend() {
@@ -120,6 +136,7 @@ void GlBackend::cancelTouch(BackendListener& listener) {
 }
 
 void GlBackend::pumpEvents(BackendListener& listener) {
+    m_frameStart = Clock::now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -186,6 +203,9 @@ void GlBackend::pumpEvents(BackendListener& listener) {
                 listener.onScroll(e.wheel.preciseX * flip, e.wheel.preciseY * flip);
                 break;
             }
+            case SDL_TEXTINPUT:
+                listener.onTextInput(e.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const std::string key = keyNameOf(e.key.keysym.sym);
@@ -209,6 +229,15 @@ void GlBackend::render() {
     m_list.build(m_graph.runningScene());
     SDL_GL_MakeCurrent(m_window, m_context);
     m_renderer->render(m_list, frameWidth(), frameHeight(), m_view.viewport(), m_view.designSize(), m_clear);
+    const Clock::time_point now = Clock::now();
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    // A render without events of its own (tests, benchmarks) counts from the previous render.
+    const Clock::time_point start = std::max(m_frameStart, m_lastRender);
+    m_stats.record(seconds(now - m_lastRender), seconds(now - start), m_renderer->lastDrawCalls());
+    m_lastRender = now;
+    if (m_statsShown) {
+        m_renderer->drawOverlay(m_stats.drawList());
+    }
     SDL_GL_SwapWindow(m_window);
 }
 

@@ -7,12 +7,14 @@
 // focus or being minimised cancels a touch in progress; minimise and restore
 // are background and foreground; closing the window asks to quit.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/Backend.h"
 #include "host/DrawList.h"
+#include "host/StatsOverlay.h"
 #include "host/View.h"
 
 struct SDL_Window;
@@ -42,11 +44,13 @@ public:
 
     std::string_view name() const override { return "gl"; }
     void pumpEvents(BackendListener& listener) override;
+    void setTextInputActive(bool active) override;
     void render() override;
     bool saveScreenshot(const std::string& path) override;
     int frameWidth() const override;
     int frameHeight() const override;
     bool ctrlHeld() const override;
+    void setStatsShown(bool shown) override { m_statsShown = shown; }
 
     // The design resolution and its policy; the window's size feeds it.
     View& view() { return m_view; }
@@ -55,6 +59,8 @@ public:
     void setClearColor(Color4B color) { m_clear = color; }
     const DrawList& drawList() const { return m_list; }
     int lastDrawCalls() const;
+    // The frame statistics, drawn over the window after each frame while shown.
+    StatsOverlay& stats() { return m_stats; }
     bool headless() const { return m_headless; }
 
 private:
@@ -74,6 +80,12 @@ private:
     Vec2 m_lastTouch;
     bool m_background = false;
     bool m_quitSent = false;
+    StatsOverlay m_stats;
+    bool m_statsShown = false;
+    using Clock = std::chrono::steady_clock;
+    // The last frame's start (its events) and the last render's start.
+    Clock::time_point m_frameStart = Clock::now();
+    Clock::time_point m_lastRender = m_frameStart;
 };
 
 }  // namespace cm::host

@@ -229,8 +229,17 @@ uint32_t GlRenderer::bindTexture(const Texture* texture) {
     if (t->gpuStale()) {
         glBindTexture(GL_TEXTURE_2D, t->gpuName());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+        int from = 0, to = 0;
+        if (t->gpuRowsStale(from, to)) {
+            // Glyph pages change a few rows at a time.
+            if (to > from) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, t->width(), to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                                t->pixels().data() + static_cast<size_t>(from) * t->width() * 4);
+            }
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
+        }
         t->setGpuCopy(t->gpuName(), this);
     }
     return t->gpuName();
@@ -306,6 +315,17 @@ void GlRenderer::render(const DrawList& list, int frameWidth, int frameHeight, R
                       GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_drawn = true;
+}
+
+void GlRenderer::drawOverlay(const DrawList& list) {
+    if (!m_drawn || list.batches().empty()) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, m_targetW, m_targetH);
+    const int frameCalls = m_drawCalls;
+    drawList(list, {static_cast<float>(m_targetW), static_cast<float>(m_targetH)});
+    m_drawCalls = frameCalls;
 }
 
 void GlRenderer::useStandard(Size2 designSize, bool stencilWriting, float alphaThreshold) {

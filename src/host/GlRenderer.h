@@ -29,6 +29,10 @@ public:
     // `viewport` (pixels); outside it the frame shows `clear`.
     void render(const DrawList& list, int frameWidth, int frameHeight, Rect2 viewport, Size2 designSize,
                 Color4B clear);
+    // Draws the list over the window's copy of the last frame, in frame pixels from the lower-left
+    // corner. Screenshots read the off-screen frame, so they never show it; its draw calls are not
+    // the frame's.
+    void drawOverlay(const DrawList& list);
     // Draw calls of the last render().
     int lastDrawCalls() const { return m_drawCalls; }
     // The last drawn frame, opaque RGBA, top row first; false when nothing was drawn yet.

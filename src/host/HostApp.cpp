@@ -43,6 +43,7 @@ void HostApp::reset() {
     m_sceneStepper = nullptr;
     m_touchHandler = nullptr;
     m_scrollHandler = nullptr;
+    m_textReceiver = nullptr;
     m_configText.clear();
     m_version = Version{CM_VERSION_MAIN, CM_VERSION_SUB};
     m_assetPath = "assets";
@@ -128,6 +129,7 @@ void HostApp::frame(float delta) {
     // Destruction runs the engine's garbage notices, which reach the system.
     protectedEntry([] { ObjectTable::shared().flushDeferred(); });
     if (m_backend) {
+        m_backend->setStatsShown(m_displayStats);
         protectedEntry([&] { m_backend->render(); });
     }
     if (m_reloadPending && !m_exitRequested) {
@@ -202,14 +204,41 @@ void HostApp::onForeground() {
     }
 }
 
+void HostApp::setTextReceiver(TextReceiver* receiver) {
+    m_textReceiver = receiver;
+    if (m_backend) {
+        m_backend->setTextInputActive(receiver != nullptr);
+    }
+}
+
+void HostApp::clearTextReceiver(const TextReceiver* receiver) {
+    if (m_textReceiver == receiver) {
+        setTextReceiver(nullptr);
+    }
+}
+
+void HostApp::onTextInput(const std::string& text) {
+    if (m_textReceiver) {
+        protectedEntry([&] { m_textReceiver->onTextInput(text); });
+    }
+}
+
 void HostApp::onKeyDown(const std::string& keyName) {
-    if (m_entries) {
+    bool taken = false;
+    if (m_textReceiver) {
+        protectedEntry([&] { taken = m_textReceiver->onTextKey(keyName, true); });
+    }
+    if (m_entries && !taken) {
         protectedEntry([&] { m_entries->onKeyDown(keyName); });
     }
 }
 
 void HostApp::onKeyUp(const std::string& keyName) {
-    if (m_entries) {
+    bool taken = false;
+    if (m_textReceiver) {
+        protectedEntry([&] { taken = m_textReceiver->onTextKey(keyName, false); });
+    }
+    if (m_entries && !taken) {
         protectedEntry([&] { m_entries->onKeyUp(keyName); });
     }
 }

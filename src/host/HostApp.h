@@ -28,6 +28,16 @@ public:
     virtual void onReload() = 0;
 };
 
+// The one receiver of typed text (an edit box being edited). While one is set the backend's text input
+// is on, typed text goes to it, and it is offered each key first.
+class TextReceiver {
+public:
+    virtual ~TextReceiver() = default;
+    virtual void onTextInput(const std::string& text) = 0;
+    // True when the receiver took the key: the application does not hear it.
+    virtual bool onTextKey(const std::string& keyName, bool isDown) = 0;
+};
+
 struct Version {
     int main = 0;
     int sub = 0;
@@ -64,6 +74,11 @@ public:
         m_touchHandler = std::move(handler);
     }
     void setScrollHandler(std::function<void(float, float)> handler) { m_scrollHandler = std::move(handler); }
+    // Null ends text input. A receiver that goes away clears itself (clearTextReceiver).
+    void setTextReceiver(TextReceiver* receiver);
+    // Only when it is the receiver.
+    void clearTextReceiver(const TextReceiver* receiver);
+    TextReceiver* textReceiver() const { return m_textReceiver; }
 
     // The native application: one host object, made on first ask, kept for the process.
     Handle nativeApplication();
@@ -122,6 +137,7 @@ public:
     void onKeyUp(const std::string& keyName) override;
     void onTouch(TouchPhase phase, float designX, float designY) override;
     void onScroll(float dx, float dy) override;
+    void onTextInput(const std::string& text) override;
 
     // Runs one entry into the system: destruction waits for the frame's end, a thrown error is
     // handed to logError and the caller goes on. False when it threw.
@@ -138,6 +154,7 @@ private:
     std::function<void(float)> m_sceneStepper;
     std::function<void(TouchPhase, float, float)> m_touchHandler;
     std::function<void(float, float)> m_scrollHandler;
+    TextReceiver* m_textReceiver = nullptr;
     Handle m_nativeApp;
     std::string m_configText;
     Version m_version;

@@ -1,12 +1,12 @@
 #include "host/Label.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "host/DrawList.h"
+#include "host/FontCache.h"
+#include "host/GlyphAtlas.h"
 #include "host/SceneGraph.h"
 #include "host/Utf8.h"
 
@@ -17,7 +17,7 @@ namespace {
 // One paragraph's lines at the width: a line that grows past it ends at its last space (which is
 // dropped), or else before the character that does not fit. That character is found by halving over the
 // character boundaries (a prefix never gets narrower as it grows), so a long line costs a few measures.
-void breakParagraph(FontCache& fonts, const std::string& font, int size, std::string_view para, float width,
+void breakParagraph(FontCache& fonts, FontCache::Face& face, std::string_view para, float width,
                     std::vector<std::string>& lines) {
     std::vector<size_t> bounds;  // each character's first byte, then the end
     for (size_t pos = 0; pos < para.size();) {
@@ -30,7 +30,7 @@ void breakParagraph(FontCache& fonts, const std::string& font, int size, std::st
         return para.substr(bounds[from], bounds[to] - bounds[from]);
     };
     const auto fits = [&](size_t from, size_t to) {
-        return static_cast<float>(fonts.textWidth(font, size, text(from, to))) <= width;
+        return static_cast<float>(fonts.textWidth(face, text(from, to))) <= width;
     };
     size_t first = 0;
     while (width > 0 && first < count) {
@@ -65,15 +65,15 @@ void breakParagraph(FontCache& fonts, const std::string& font, int size, std::st
 }
 
 // Lines of the text: at line breaks, and each paragraph broken at the width (none when 0).
-std::vector<std::string> breakLines(FontCache& fonts, const std::string& font, int size,
-                                    const std::string& text, float width) {
+std::vector<std::string> breakLines(FontCache& fonts, FontCache::Face& face, const std::string& text,
+                                    float width) {
     std::vector<std::string> lines;
     size_t begin = 0;
     while (true) {
         const size_t end = text.find('\n', begin);
         std::string para = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
         std::erase(para, '\r');
-        breakParagraph(fonts, font, size, para, width, lines);
+        breakParagraph(fonts, face, para, width, lines);
         if (end == std::string::npos) {
             return lines;
         }
@@ -87,26 +87,22 @@ struct Canvas {
     std::vector<uint8_t> px;
     Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0) {}
 
-    // Lays the coverage of a rendered line (its alpha) in one colour over what is there.
-    void blend(SDL_Surface* glyphs, int x0, int y0, Color4B c) {
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (!s) {
-            return;
-        }
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
+    // Lays a rectangle of a glyph page's coverage (its alpha) in one colour over what is there.
+    void blend(const Texture& page, int pageX, int pageY, int width, int height, int x0, int y0, Color4B c) {
+        const std::vector<uint8_t>& src = page.pixels();
+        for (int y = 0; y < height; ++y) {
             const int ty = y0 + y;
             if (ty < 0 || ty >= h) {
                 continue;
             }
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < s->w; ++x) {
+            for (int x = 0; x < width; ++x) {
                 const int tx = x0 + x;
                 if (tx < 0 || tx >= w) {
                     continue;
                 }
-                const unsigned a = (row[x] >> 24) * c.a / 255;
+                const unsigned coverage =
+                    src[(static_cast<size_t>(pageY + y) * page.width() + pageX + x) * 4 + 3];
+                const unsigned a = coverage * c.a / 255;
                 if (a == 0) {
                     continue;
                 }
@@ -118,10 +114,14 @@ struct Canvas {
                 d[3] = static_cast<uint8_t>(a + d[3] * keep / 255);
             }
         }
-        SDL_UnlockSurface(s);
-        SDL_FreeSurface(s);
     }
 };
+
+// A colour shown through another (the node's shown colour through a layer's).
+Color4B tint(Color4B shown, Color4B layer) {
+    return {static_cast<uint8_t>(shown.r * layer.r / 255), static_cast<uint8_t>(shown.g * layer.g / 255),
+            static_cast<uint8_t>(shown.b * layer.b / 255), static_cast<uint8_t>(shown.a * layer.a / 255)};
+}
 
 constexpr int kGlowSize = 2;
 
@@ -215,6 +215,17 @@ bool Label::showsPlaceholder() const {
 
 const Texture* Label::texture() const {
     contentSize();
+    if (m_texture || m_glyphs.empty()) {
+        return m_texture.get();
+    }
+    const Size2 box = contentSize();
+    Canvas canvas(static_cast<int>(box.width), static_cast<int>(box.height));
+    const GlyphAtlas& atlas = graph().fonts().atlas();
+    for (const GlyphQuad& q : m_glyphs) {
+        canvas.blend(*atlas.page(q.page), q.pageX, q.pageY, q.width, q.height, q.x, q.y,
+                     m_layerColors[q.layer]);
+    }
+    m_texture = std::make_shared<Texture>(canvas.w, canvas.h, std::move(canvas.px), std::string{}, true);
     return m_texture.get();
 }
 
@@ -232,13 +243,17 @@ void Label::refreshBitmapContent() {
 
 void Label::refreshContent() {
     SceneGraph& g = graph();
+    m_texture.reset();
+    m_glyphs.clear();
+    m_fontGeneration = g.fonts().generation();
     if (isBitmapFont() && m_bitmap) {
         refreshBitmapContent();
         return;
     }
-    TTF_Font* font = isBitmapFont() ? nullptr : g.fonts().font(m_font, m_size);
-    m_placeholder = font == nullptr;
-    if (!font) {
+    FontCache& fonts = g.fonts();
+    FontCache::Face* face = isBitmapFont() ? nullptr : fonts.face(m_font, m_size);
+    m_placeholder = face == nullptr;
+    if (!face) {
         size_t count = 0;
         for (size_t pos = 0; pos < m_text.size(); ++count) {
             nextCodePoint(m_text, pos);
@@ -254,17 +269,15 @@ void Label::refreshContent() {
     }
     const float wrap = m_dimensions.width > 0 ? m_dimensions.width : m_maxLineWidth;
     const std::vector<std::string> lines =
-        m_text.empty() ? std::vector<std::string>{} : breakLines(g.fonts(), m_font, m_size, m_text, wrap);
-    const int lineH =
-        m_lineHeight > 0 ? static_cast<int>(std::lround(m_lineHeight)) : g.fonts().lineSkip(m_font, m_size);
-    const int ascent = g.fonts().ascent(m_font, m_size);
+        m_text.empty() ? std::vector<std::string>{} : breakLines(fonts, *face, m_text, wrap);
+    const int lineH = m_lineHeight > 0 ? static_cast<int>(std::lround(m_lineHeight)) : face->lineSkip;
     const int edge = std::max(m_outline.on ? m_outline.size : 0, m_glow.on ? m_glow.size : 0);
     const int shadowX = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.x))) : 0;
     const int shadowY = m_shadow.on ? static_cast<int>(std::lround(std::abs(m_shadow.offset.y))) : 0;
     std::vector<int> widths;
     int textW = 0;
     for (const auto& line : lines) {
-        widths.push_back(g.fonts().textWidth(m_font, m_size, line));
+        widths.push_back(fonts.textWidth(*face, line));
         textW = std::max(textW, widths.back());
     }
     const int textH = static_cast<int>(lines.size()) * lineH;
@@ -274,7 +287,6 @@ void Label::refreshContent() {
                                              : (lines.empty() ? 0 : textH + 2 * edge + shadowY);
     m_lines = static_cast<int>(lines.size());
     setContentSize({static_cast<float>(boxW), static_cast<float>(boxH)});
-    m_texture.reset();
     m_next = {0, 0};
     if (lines.empty() || boxW <= 0 || boxH <= 0) {
         return;
@@ -292,65 +304,75 @@ void Label::refreshContent() {
                      : m_hAlign == TextHAlign::Center ? (boxW - w) / 2
                                                       : right - w);
     }
-    Canvas canvas(boxW, boxH);
-    const SDL_Color white{255, 255, 255, 255};
-    // One pass over every line in one colour, with the fonts at the given outline width; runs of a
-    // fallback font sit on the line's common baseline.
-    auto layer = [&](int outline, int dx, int dy, Color4B color) {
+    // One layer's glyphs over every line, at the given outline width and shift.
+    auto layer = [&](Layer which, int outline, int dx, int dy, Color4B color) {
+        m_layerColors[which] = color;
         for (size_t i = 0; i < lines.size(); ++i) {
             int pen = xs[i];
-            for (const FontCache::Run& run : g.fonts().runs(m_font, m_size, lines[i])) {
-                TTF_Font* plain = g.fonts().font(run.font, m_size);
-                TTF_Font* drawn = g.fonts().font(run.font, m_size, outline);
-                int advance = 0, h = 0;
-                if (!plain || !drawn || TTF_SizeUTF8(plain, run.text.c_str(), &advance, &h) != 0) {
-                    continue;
+            const int top = blockTop + static_cast<int>(i) * lineH;
+            const std::string& line = lines[i];
+            for (size_t pos = 0; pos < line.size();) {
+                const char32_t code = nextCodePoint(line, pos);
+                const FontCache::GlyphImage& image = fonts.glyphImage(*face, code, outline);
+                if (image.page >= 0) {
+                    m_glyphs.push_back({which, image.page, pen + image.left + dx, top + image.top + dy,
+                                        image.x, image.y, image.width, image.height});
                 }
-                const int top = blockTop + static_cast<int>(i) * lineH + ascent - TTF_FontAscent(plain);
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(drawn, run.text.c_str(), white)) {
-                    canvas.blend(s, pen + dx, top + dy, color);
-                    SDL_FreeSurface(s);
-                }
-                pen += advance;
+                pen += fonts.glyph(*face, code).advance;
             }
         }
     };
     if (m_shadow.on) {
-        layer(0, static_cast<int>(std::lround(m_shadow.offset.x)),
+        layer(kShadow, 0, static_cast<int>(std::lround(m_shadow.offset.x)),
               -static_cast<int>(std::lround(m_shadow.offset.y)), m_shadow.color);
     }
     if (m_glow.on) {
-        layer(m_glow.size, -m_glow.size, -m_glow.size,
+        layer(kGlow, m_glow.size, 0, 0,
               Color4B{m_glow.color.r, m_glow.color.g, m_glow.color.b,
                       static_cast<uint8_t>(m_glow.color.a / 2)});
     }
     if (m_outline.on) {
-        layer(m_outline.size, -m_outline.size, -m_outline.size, m_outline.color);
+        layer(kOutline, m_outline.size, 0, 0, m_outline.color);
     }
-    layer(0, 0, 0, m_textColor);
-    m_texture = std::make_shared<Texture>(boxW, boxH, std::move(canvas.px), std::string{}, true);
+    layer(kText, 0, 0, 0, m_textColor);
     const size_t last = lines.size() - 1;
     m_next = {static_cast<float>(xs[last] + widths[last]),
               static_cast<float>(boxH - (blockTop + static_cast<int>(last + 1) * lineH))};
 }
 
 void Label::draw(DrawList& out, const Affine& world, Color4B shown) {
-    if (isBitmapFont() && m_bitmap) {
-        contentSize();
-        const Color4B tinted{static_cast<uint8_t>(shown.r * m_textColor.r / 255),
-                             static_cast<uint8_t>(shown.g * m_textColor.g / 255),
-                             static_cast<uint8_t>(shown.b * m_textColor.b / 255),
-                             static_cast<uint8_t>(shown.a * m_textColor.a / 255)};
-        drawBitmapText(out, *m_bitmap, m_bitmapLayout, m_imageOffset, program(), world, tinted);
-        return;
-    }
-    const Texture* tex = texture();
-    if (!tex) {
-        return;
+    if (m_fontGeneration != graph().fonts().generation()) {
+        // The glyph pages were dropped: lay out again on pages of now.
+        changed();
     }
     const Size2 size = contentSize();
-    const QuadUV uv{{0, 1, 0, 1}, {1, 1, 0, 0}};
-    out.addQuad(tex, BlendFunc{}, program(), world, {0, 0, size.width, size.height}, uv, shown);
+    if (isBitmapFont() && m_bitmap) {
+        drawBitmapText(out, *m_bitmap, m_bitmapLayout, m_imageOffset, program(), world,
+                       tint(shown, m_textColor));
+        return;
+    }
+    if (m_placeholder) {
+        const QuadUV uv{{0, 1, 0, 1}, {1, 1, 0, 0}};
+        out.addQuad(m_texture.get(), BlendFunc{}, program(), world, {0, 0, size.width, size.height}, uv,
+                    shown);
+        return;
+    }
+    const GlyphAtlas& atlas = graph().fonts().atlas();
+    Color4B colors[kLayers];
+    for (int i = 0; i < kLayers; ++i) {
+        colors[i] = tint(shown, m_layerColors[i]);
+    }
+    for (const GlyphQuad& q : m_glyphs) {
+        const Texture* page = atlas.page(q.page).get();
+        const float du = 1.0f / static_cast<float>(page->width());
+        const float dv = 1.0f / static_cast<float>(page->height());
+        const float u0 = static_cast<float>(q.pageX) * du, u1 = static_cast<float>(q.pageX + q.width) * du;
+        const float v0 = static_cast<float>(q.pageY) * dv, v1 = static_cast<float>(q.pageY + q.height) * dv;
+        const QuadUV uv{{u0, u1, u0, u1}, {v1, v1, v0, v0}};
+        const Rect2 area{static_cast<float>(q.x), size.height - static_cast<float>(q.y + q.height),
+                         static_cast<float>(q.width), static_cast<float>(q.height)};
+        out.addQuad(page, BlendFunc{}, program(), world, area, uv, colors[q.layer]);
+    }
 }
 
 }  // namespace cm::host

@@ -1,7 +1,10 @@
 #pragma once
-// A node showing TrueType text, rendered by SDL2_ttf into a texture of its own
-// whenever the text or its style changes (lazily, before its size is read or
-// it is drawn). Lines break at "\n" and, with a line width, between words or
+// A node showing TrueType text as quads of the font cache's shared glyph pages,
+// laid out again whenever the text or its style changes (lazily, before its
+// size is read or it is drawn), so text batches with whatever else draws from
+// the same pages and program. Outline and glow are quads of outlined glyphs,
+// the shadow quads of the plain ones shifted; each effect lies under the text
+// in the order shadow, glow, outline. Lines break at "\n" and, with a line width, between words or
 // between any two characters of text without spaces (CJK). The content size
 // is the text's box, or the given dimensions. A font that cannot be opened is
 // a logged error and shows the placeholder in the text's place.
@@ -13,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/BitmapFont.h"
 #include "host/Node.h"
@@ -67,6 +71,8 @@ public:
     Vec2 nextFontPosition() const;
     int lineCount() const;
     bool showsPlaceholder() const;
+    // The text as one picture of its box, composed from the glyph pages on the first ask after a
+    // change (drawing does not use it); nullptr for empty text.
     const Texture* texture() const;
 
     void draw(DrawList& out, const Affine& world, Color4B shown) override;
@@ -101,7 +107,19 @@ private:
 
     void refreshBitmapContent();
 
-    std::shared_ptr<Texture> m_texture;
+    // One glyph picture of one layer, its top-left corner in the text box (pixels, y down).
+    struct GlyphQuad {
+        int layer;
+        int page;
+        int x, y;
+        int pageX, pageY, width, height;
+    };
+    enum Layer { kShadow, kGlow, kOutline, kText, kLayers };
+    std::vector<GlyphQuad> m_glyphs;
+    Color4B m_layerColors[kLayers];
+    uint64_t m_fontGeneration = 0;
+    // The placeholder, or the composed picture once asked for.
+    mutable std::shared_ptr<Texture> m_texture;
     bool m_placeholder = false;
     int m_lines = 0;
     Vec2 m_next;

@@ -51,4 +51,8 @@ void NullBackend::queueScroll(float dx, float dy) {
     m_events.emplace_back([=](BackendListener& l) { l.onScroll(dx, dy); });
 }
 
+void NullBackend::queueText(const std::string& text) {
+    m_events.emplace_back([text](BackendListener& l) { l.onTextInput(text); });
+}
+
 }  // namespace cm::host

@@ -22,6 +22,7 @@ public:
     int frameHeight() const override { return 960; }
     bool ctrlHeld() const override { return m_ctrl; }
     void clearConsole() override { ++m_consoleClears; }
+    void setStatsShown(bool shown) override { m_statsShown = shown; }
 
     // Events for the next pumpEvents.
     void queueQuit();
@@ -33,16 +34,23 @@ public:
     void queueKeyTap(const std::string& keyName);
     void queueTouch(TouchPhase phase, float designX, float designY);
     void queueScroll(float dx, float dy);
+    // Typed text; delivered whether or not text input is on (the host drops it when nothing edits).
+    void queueText(const std::string& text);
+    void setTextInputActive(bool active) override { m_textInput = active; }
+    bool textInputActive() const { return m_textInput; }
     void setCtrlHeld(bool held) { m_ctrl = held; }
 
     int renderedFrames() const { return m_frames; }
     int consoleClears() const { return m_consoleClears; }
+    bool statsShown() const { return m_statsShown; }
 
 private:
     std::deque<std::function<void(BackendListener&)>> m_events;
+    bool m_textInput = false;
     int m_frames = 0;
     int m_consoleClears = 0;
     bool m_ctrl = false;
+    bool m_statsShown = false;
 };
 
 }  // namespace cm::host

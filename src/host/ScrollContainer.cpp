@@ -152,12 +152,7 @@ void ScrollContainer::stopAutoScroll() {
 }
 
 bool ScrollContainer::touchBegan(Vec2 world) {
-    if (!isTouchEnabled() || !isRootVisible()) {
-        return false;
-    }
-    const Vec2 local = convertToNodeSpace(world);
-    const Size2 size = contentSize();
-    if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) {
+    if (!touchStartsOn(world)) {
         return false;
     }
     stopAutoScroll();
@@ -173,9 +168,7 @@ void ScrollContainer::touchMoved(Vec2 world) {
     if (!m_dragging) {
         return;
     }
-    const Vec2 scale = worldScale();
-    Vec2 delta{(world.x - m_lastTouch.x) / (scale.x != 0 ? scale.x : 1),
-               (world.y - m_lastTouch.y) / (scale.y != 0 ? scale.y : 1)};
+    Vec2 delta = dragDelta(m_lastTouch, world);
     m_lastTouch = world;
     if (!movesX()) {
         delta.x = 0;
@@ -263,15 +256,11 @@ void ScrollContainer::tick(float delta) {
 }
 
 void ScrollContainer::beginContent(DrawList& out, const Affine& world, Color4B /*shown*/) {
-    out.addStencilBegin(1, false);
-    const Size2 size = contentSize();
-    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height},
-                QuadUV{{0, 1, 0, 1}, {1, 1, 0, 0}}, Color4B{});
-    out.addStencilContent();
+    beginClip(out, world);
 }
 
 void ScrollContainer::endContent(DrawList& out) {
-    out.addStencilEnd();
+    endClip(out);
 }
 
 // ---- List

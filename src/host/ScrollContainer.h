@@ -29,7 +29,7 @@ inline constexpr int kBounceRight = 8;
 
 enum class ScrollDirection { None = 0, Vertical = 1, Horizontal = 2, Both = 3 };
 
-class ScrollContainer : public Widget {
+class ScrollContainer : public Widget, public DragTarget {
 public:
     static constexpr std::string_view kTypeName = "ScrollView";
     // Speed lost per second while gliding, in units per second.
@@ -66,9 +66,9 @@ public:
     bool isGliding() const { return m_velocity.x != 0 || m_velocity.y != 0; }
 
     // The touch in scene coordinates: a start inside the view claims it (while touches are on).
-    bool touchBegan(Vec2 world);
-    void touchMoved(Vec2 world);
-    void touchEnded();
+    bool touchBegan(Vec2 world) override;
+    void touchMoved(Vec2 world) override;
+    void touchEnded() override;
     void touchCancelled() { touchEnded(); }
     bool isDragging() const { return m_dragging; }
 

@@ -17,7 +17,11 @@ std::shared_ptr<const skel::SkeletonData> orEmpty(std::shared_ptr<const skel::Sk
 }  // namespace
 
 SkeletonNode::SkeletonNode(SceneGraph& graph, std::shared_ptr<const skel::SkeletonData> data)
-    : Node(graph), m_skeleton(std::make_shared<skel::Skeleton>(orEmpty(std::move(data)))) {}
+    : Node(graph), m_skeleton(std::make_shared<skel::Skeleton>(orEmpty(std::move(data)))) {
+    // The data's size is the node's box (the anchor stays at the origin, so nothing drawn moves).
+    const skel::SkeletonData& d = m_skeleton->data();
+    setContentSize({d.width, d.height});
+}
 
 void SkeletonNode::advance(float delta, const skel::StateCallbacks* callbacks) {
     m_state.update(delta, callbacks);

@@ -4,7 +4,7 @@
 // attachment as a textured quad, in slot order. Whoever owns the node steps
 // it: advance() moves the animations on and poses the local bones and slots,
 // updateWorldTransform() then places them. The node's origin is the
-// skeleton's.
+// skeleton's; its content size is the data's size, from the origin up and right.
 
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -73,18 +74,54 @@ void Texture::replace(int width, int height, std::vector<uint8_t> straightRgba) 
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     premultiply(m_pixels);
     m_gpuStale = true;
+    m_onlyRows = false;
+}
+
+std::vector<uint8_t>& Texture::editPixels(int width, int height) {
+    m_width = width;
+    m_height = height;
+    m_pixels.resize(static_cast<size_t>(width) * height * 4);
+    m_gpuStale = true;
+    m_onlyRows = false;
+    return m_pixels;
+}
+
+std::vector<uint8_t>& Texture::editRows(int from, int to) {
+    if (!m_gpuStale) {
+        m_onlyRows = true;
+        m_staleFrom = from;
+        m_staleTo = to;
+    } else if (m_onlyRows) {
+        m_staleFrom = std::min(m_staleFrom, from);
+        m_staleTo = std::max(m_staleTo, to);
+    }
+    m_gpuStale = true;
+    return m_pixels;
+}
+
+bool Texture::gpuRowsStale(int& from, int& to) const {
+    if (!m_gpuStale || !m_onlyRows || m_gpuWidth != m_width || m_gpuHeight != m_height) {
+        return false;
+    }
+    from = std::max(0, m_staleFrom);
+    to = std::min(m_height, m_staleTo);
+    return true;
 }
 
 void Texture::setGpuCopy(uint32_t name, TextureOwner* owner) {
     m_gpuName = name;
     m_owner = owner;
     m_gpuStale = false;
+    m_onlyRows = false;
+    m_gpuWidth = m_width;
+    m_gpuHeight = m_height;
 }
 
 void Texture::forgetGpuCopy() {
     m_gpuName = 0;
     m_owner = nullptr;
     m_gpuStale = true;
+    m_onlyRows = false;
 }
 
 }  // namespace cm::host

@@ -42,10 +42,18 @@ public:
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
     // Replaces the pixels (straight RGBA); the GPU copy is refreshed at the next draw.
     void replace(int width, int height, std::vector<uint8_t> straightRgba);
+    // The premultiplied pixels to change in place, at a new size (a taller picture keeps its rows and
+    // adds clear ones); the GPU copy is refreshed at the next draw.
+    std::vector<uint8_t>& editPixels(int width, int height);
+    // The same pixels where only rows [from, to) change: the next draw sends only the changed rows
+    // while the size stays.
+    std::vector<uint8_t>& editRows(int from, int to);
 
     // GPU bookkeeping, for the renderer only.
     uint32_t gpuName() const { return m_gpuName; }
     bool gpuStale() const { return m_gpuStale; }
+    // While stale: whether the GPU copy has the picture's size and only rows [from, to) changed.
+    bool gpuRowsStale(int& from, int& to) const;
     void setGpuCopy(uint32_t name, TextureOwner* owner);
     void forgetGpuCopy();
 
@@ -56,6 +64,12 @@ private:
     std::string m_path;
     uint32_t m_gpuName = 0;
     bool m_gpuStale = true;
+    // What the GPU copy holds; the changed rows since, when only some changed.
+    int m_gpuWidth = 0;
+    int m_gpuHeight = 0;
+    bool m_onlyRows = false;
+    int m_staleFrom = 0;
+    int m_staleTo = 0;
     TextureOwner* m_owner = nullptr;
 };
 

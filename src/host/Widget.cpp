@@ -83,6 +83,32 @@ void Widget::startClock() {
     table().release(m_clock);
 }
 
+bool Widget::touchStartsOn(Vec2 world) const {
+    if (!isTouchEnabled() || !isRootVisible()) {
+        return false;
+    }
+    const Vec2 local = convertToNodeSpace(world);
+    const Size2 size = contentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+}
+
+Vec2 Widget::dragDelta(Vec2 from, Vec2 to) const {
+    const Vec2 scale = worldScale();
+    return {(to.x - from.x) / (scale.x != 0 ? scale.x : 1), (to.y - from.y) / (scale.y != 0 ? scale.y : 1)};
+}
+
+void Widget::beginClip(DrawList& out, const Affine& world) const {
+    out.addStencilBegin(1, false);
+    const Size2 size = contentSize();
+    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height},
+                QuadUV{{0, 1, 0, 1}, {1, 1, 0, 0}}, Color4B{});
+    out.addStencilContent();
+}
+
+void Widget::endClip(DrawList& out) const {
+    out.addStencilEnd();
+}
+
 // ---- Texts
 
 TextWidget::TextWidget(SceneGraph& graph) : Widget(graph), m_label(&graph.create<Label>()) {
@@ -117,6 +143,8 @@ void TextWidget::fit() {
 
 EditBoxWidget::EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile)
     : TextWidget(graph) {
+    addEventListener();
+    setTouchEnabled(true);
     if (!backgroundFile.empty()) {
         Sprite& background = graph.createSpriteWithFile(backgroundFile);
         addChild(background, -1);
@@ -130,8 +158,70 @@ EditBoxWidget::EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& b
     label().setPosition({size.width / 2, size.height / 2});
 }
 
+EditBoxWidget::~EditBoxWidget() {
+    HostApp::instance().clearTextReceiver(this);
+}
+
 void EditBoxWidget::setFont(const std::string& fontName, int fontSize) {
     label().setFont(fontName, fontSize);
+}
+
+bool EditBoxWidget::isEditing() const {
+    return HostApp::instance().textReceiver() == this;
+}
+
+void EditBoxWidget::beginEditing() {
+    HostApp& app = HostApp::instance();
+    if (isEditing()) {
+        return;
+    }
+    if (auto* other = dynamic_cast<EditBoxWidget*>(app.textReceiver())) {
+        other->endEditing();
+    }
+    app.setTextReceiver(this);
+    report("EditBox", widget_event::kEditBoxBegan);
+}
+
+void EditBoxWidget::endEditing() {
+    if (!isEditing()) {
+        return;
+    }
+    HostApp::instance().setTextReceiver(nullptr);
+    report("EditBox", widget_event::kEditBoxEnded);
+}
+
+void EditBoxWidget::onTextInput(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    setString(string() + text);
+    report("EditBox", widget_event::kEditBoxChanged);
+}
+
+bool EditBoxWidget::onTextKey(const std::string& keyName, bool isDown) {
+    if (keyName == "BACKSPACE") {
+        std::string text = string();
+        if (isDown && !text.empty()) {
+            // The whole last letter: its continuation bytes, then its first byte.
+            size_t end = text.size() - 1;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+                --end;
+            }
+            text.erase(end);
+            setString(std::move(text));
+            report("EditBox", widget_event::kEditBoxChanged);
+        }
+        return true;
+    }
+    if (keyName == "RETURN") {
+        if (isDown) {
+            // The box may go in the return listener: the report comes last.
+            endEditing();
+            report("EditBox", widget_event::kEditBoxReturn);
+        }
+        return true;
+    }
+    return keyName.size() == 1;
 }
 
 // ---- Pictures
@@ -252,8 +342,86 @@ void PageViewWidget::setCurrentPageIndex(int index) {
 }
 
 void PageViewWidget::scrollToPage(int index) {
-    setCurrentPageIndex(index);
-    report("PageView", widget_event::kPageTurning);
+    snapTo(index);
+}
+
+void PageViewWidget::snapTo(int index) {
+    const int before = m_current;
+    m_current = pageCount() == 0 ? 0 : std::clamp(index, 0, pageCount() - 1);
+    m_snap = Snap{true, pagesOffset(), -contentSize().width * static_cast<float>(m_current), 0};
+    startClock();
+    if (m_current != before) {
+        report("PageView", widget_event::kPageTurning);
+    }
+}
+
+bool PageViewWidget::touchBegan(Vec2 world) {
+    if (pageCount() == 0 || !touchStartsOn(world)) {
+        return false;
+    }
+    m_snap.active = false;
+    m_dragging = true;
+    m_lastTouch = world;
+    return true;
+}
+
+void PageViewWidget::touchMoved(Vec2 world) {
+    if (!m_dragging) {
+        return;
+    }
+    const float dx = dragDelta(m_lastTouch, world).x;
+    m_lastTouch = world;
+    const float x = pagesOffset();
+    const float lowest = -contentSize().width * static_cast<float>(pageCount() - 1);
+    // Past the first or the last page the pages follow at half the distance.
+    float next = x + dx;
+    if (dx > 0 && next > 0) {
+        const float edge = std::max(x, 0.0f);
+        next = edge + (next - edge) / 2;
+    } else if (dx < 0 && next < lowest) {
+        const float edge = std::min(x, lowest);
+        next = edge + (next - edge) / 2;
+    }
+    m_inner->setPosition({next, 0});
+}
+
+void PageViewWidget::touchEnded() {
+    if (!m_dragging) {
+        return;
+    }
+    m_dragging = false;
+    const float width = contentSize().width;
+    // How far the pages were dragged from the current page's rest: left is towards the next page.
+    const float dragged = pagesOffset() + width * static_cast<float>(m_current);
+    int target = m_current;
+    if (dragged < -width * kTurnThreshold) {
+        target = m_current + 1;
+    } else if (dragged > width * kTurnThreshold) {
+        target = m_current - 1;
+    }
+    snapTo(target);
+}
+
+void PageViewWidget::tick(float delta) {
+    if (!m_snap.active || m_dragging) {
+        return;
+    }
+    m_snap.elapsed += delta;
+    const float t = std::min(1.0f, m_snap.elapsed / kSnapSeconds);
+    // Fast at first, settling on the page.
+    const float f = 1 - std::pow(1 - t, 3.0f);
+    m_inner->setPosition({t >= 1 ? m_snap.to : m_snap.from + (m_snap.to - m_snap.from) * f, 0});
+    if (t >= 1) {
+        m_snap.active = false;
+    }
+}
+
+void PageViewWidget::beginContent(DrawList& out, const Affine& world, Color4B /*shown*/) {
+    beginClip(out, world);
+}
+
+void PageViewWidget::endContent(DrawList& out) {
+    endClip(out);
 }
 
 void PageViewWidget::placePages() {
@@ -263,6 +431,7 @@ void PageViewWidget::placePages() {
             p->setPosition({width * static_cast<float>(i), 0});
         }
     }
+    m_snap.active = false;
     m_inner->setPosition({-width * static_cast<float>(m_current), 0});
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/HostApp.h"
 #include "host/Node.h"
 
 namespace cm::host {
@@ -21,12 +22,17 @@ namespace cm::host {
 class Label;
 class Sprite;
 
-// Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Video player:
-// playing 0, paused 1, stopped 2, completed 3. Scroll and list views: see ScrollContainer.h.
+// Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Edit box: editing
+// began 0, ended 1, text changed 2, return pressed 3. Video player: playing 0, paused 1, stopped 2,
+// completed 3. Scroll and list views: see ScrollContainer.h.
 namespace widget_event {
 inline constexpr int kCheckBoxSelected = 0;
 inline constexpr int kCheckBoxUnselected = 1;
 inline constexpr int kPageTurning = 0;
+inline constexpr int kEditBoxBegan = 0;
+inline constexpr int kEditBoxEnded = 1;
+inline constexpr int kEditBoxChanged = 2;
+inline constexpr int kEditBoxReturn = 3;
 inline constexpr int kVideoPlaying = 0;
 inline constexpr int kVideoPaused = 1;
 inline constexpr int kVideoStopped = 2;
@@ -56,11 +62,29 @@ protected:
     void report(std::string_view kind, int eventType);
     // Starts the per-frame tick (an action on this widget); nothing when it runs already.
     void startClock();
+    // Whether a touch at this scene point starts on the widget: touches on, shown, inside its size.
+    bool touchStartsOn(Vec2 world) const;
+    // A finger's move between two scene points, in this widget's units.
+    Vec2 dragDelta(Vec2 from, Vec2 to) const;
+    // The content shows only inside the widget's rectangle (a stencil of it around the drawing).
+    void beginClip(DrawList& out, const Affine& world) const;
+    void endClip(DrawList& out) const;
 
 private:
     bool m_reporting = false;
     bool m_touchEnabled = false;
     Handle m_clock;
+};
+
+// A widget that a drag moves (the scroll and list views, the page view): the one touch in scene
+// coordinates.
+class DragTarget {
+public:
+    virtual ~DragTarget() = default;
+    // A start on the widget claims the touch.
+    virtual bool touchBegan(Vec2 world) = 0;
+    virtual void touchMoved(Vec2 world) = 0;
+    virtual void touchEnded() = 0;
 };
 
 // A text shown by a label child; the flips mirror it.
@@ -77,9 +101,10 @@ public:
 
 protected:
     Label& label() const { return *m_label; }
+    // The widget takes its text's size.
+    virtual void fit();
 
 private:
-    void fit();
     Label* m_label;
     bool m_flipX = false;
     bool m_flipY = false;
@@ -97,12 +122,28 @@ public:
     using TextWidget::TextWidget;
 };
 
-// The desktop host edits no text in place: the edit box holds and shows the text it is given.
-class EditBoxWidget : public TextWidget {
+// A box of fixed size showing its text. While it is edited (from beginEditing, a tap on the box) it is
+// the host's text receiver: typed text is added at the end, BACKSPACE takes the last letter away,
+// RETURN ends the editing; the keys that type (one letter or digit) do not reach the application.
+// Its events are always reported: the edit box makes no request for them.
+class EditBoxWidget : public TextWidget, public TextReceiver {
 public:
     static constexpr std::string_view kTypeName = "UIEditBox";
     EditBoxWidget(SceneGraph& graph, Size2 size, const std::string& backgroundFile);
+    ~EditBoxWidget() override;
     void setFont(const std::string& fontName, int fontSize);
+    // Reports began; nothing when it is edited already. Another box being edited ends first.
+    void beginEditing();
+    // Reports ended; nothing when it is not edited.
+    void endEditing();
+    bool isEditing() const;
+
+    void onTextInput(const std::string& text) override;
+    bool onTextKey(const std::string& keyName, bool isDown) override;
+
+protected:
+    // The box keeps its size whatever its text.
+    void fit() override {}
 };
 
 // A picture from an image file (type 0) or an atlas frame (type 1), drawn by a sprite child that
@@ -157,10 +198,17 @@ private:
     bool m_selected = false;
 };
 
-// Pages side by side, one page wide each; the current page is in view.
-class PageViewWidget : public LayoutWidget {
+// Pages side by side, one page wide each; the current page is in view, and only inside the view's
+// rectangle. A sideways drag moves the pages with the finger (at half the distance past the first
+// and the last page). Let go, they snap to a page in kSnapSeconds: the next or the previous one when
+// the drag went further than kTurnThreshold of the page width that way, else back to the current
+// one. A change of the current page by touch or by scrollToPage is reported (page turned) when it
+// is decided, before the snap ends.
+class PageViewWidget : public LayoutWidget, public DragTarget {
 public:
     static constexpr std::string_view kTypeName = "UIPageView";
+    static constexpr float kTurnThreshold = 0.25f;
+    static constexpr float kSnapSeconds = 0.3f;
     explicit PageViewWidget(SceneGraph& graph);
     void addPage(Node& page);
     Node* page(int index) const;
@@ -168,16 +216,34 @@ public:
     std::vector<Node*> pages() const;
     void removeAllPages();
     int currentPageIndex() const { return m_current; }
-    // At once; an index outside the pages is held to them.
+    // At once, with no report; an index outside the pages is held to them.
     void setCurrentPageIndex(int index);
-    // The desktop host turns the page at once and reports the turn.
+    // Snaps to the page (held to the pages); reports when the current page changes.
     void scrollToPage(int index);
+    // The pages' offset: 0 shows the first page, minus the page width the second.
+    float pagesOffset() const { return m_inner->position().x; }
+    bool isSnapping() const { return m_snap.active; }
+
+    bool touchBegan(Vec2 world) override;
+    void touchMoved(Vec2 world) override;
+    void touchEnded() override;
+    void tick(float delta) override;
+    void beginContent(DrawList& out, const Affine& world, Color4B shown) override;
+    void endContent(DrawList& out) override;
 
 private:
+    struct Snap {
+        bool active = false;
+        float from = 0, to = 0, elapsed = 0;
+    };
     void placePages();
+    void snapTo(int index);
     Node* m_inner;
     std::vector<Handle> m_pages;
     int m_current = 0;
+    bool m_dragging = false;
+    Vec2 m_lastTouch;
+    Snap m_snap;
 };
 
 class VideoWidget : public Widget {

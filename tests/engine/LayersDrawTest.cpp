@@ -180,10 +180,15 @@ TEST_F(LayersDrawTest, RenderTextureHoldsWhatWasVisitedAndSavesIt) {
     EXPECT_EQ(lowerLeft[3], 255);
     EXPECT_EQ(saved->at(90, 10)[3], 0) << "transparent where nothing was drawn";
 
-    // The shader id goes to the picture's sprite.
+    // The shader id goes to the picture's sprite, through a Node as well.
     Ref<Shader> grey = rt->setShaderByID(ShaderID{2});
     ASSERT_TRUE(grey);
     EXPECT_EQ(rt->getSprite()->m_shader, grey);
+    Node& asNode = *rt;
+    Ref<Shader> black = asNode.setShaderByID(ShaderID{5});
+    ASSERT_TRUE(black);
+    EXPECT_EQ(rt->getSprite()->m_shader, black);
+    EXPECT_EQ(rt->m_shader, nullptr);
 }
 
 TEST_F(LayersDrawTest, UpdateRenderDrawsTheSceneWithoutTheRenderTexture) {

@@ -38,6 +38,7 @@ TEST(LayoutFileTest, ATextThatIsNoLayoutSaysWhereAndWhy) {
         {R"({"root": {}, "fps": 0})", "frame rate"},
         {R"({"root": {"relative": {"left": 1, "right": 2}}})", "at most one rule for each axis"},
         {R"({"root": {"relative": {"middle": 1}}})", "root.relative.middle: an unknown rule"},
+        {R"({"root": {"args": [1]}})", "root.args: an object of creation arguments"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathExt.h"
 #include "engine/ActionFixture.h"
 
 namespace cm::test {
@@ -138,6 +139,26 @@ TEST_F(ActionFixture, OverlappingShakesJitterWithTheLargerFadingAmplitude) {
     frames(1, 0.5f);  // both ended: the node stays where the last step put it
     frames(1, 0.5f);
     expectAt(*node, 101, 201);
+}
+
+// The jitter comes from the seeded random source: one seed, one path.
+TEST_F(ActionFixture, AShakeReplaysFromTheSeed) {
+    auto path = [this] {
+        mathx::seedRandom(42);
+        Ref<Node> n = Node::create();
+        scene->addChild(*n);
+        shake(*n, 10, 10, 1.0);
+        std::vector<XY> at;
+        for (int i = 0; i < 4; ++i) {
+            frames(1, 0.1f);
+            at.push_back(n->getPosition());
+        }
+        n->removeFromParent();
+        return at;
+    };
+    const std::vector<XY> first = path();
+    EXPECT_EQ(path(), first);
+    EXPECT_NE(first.front(), first.back());
 }
 
 TEST_F(ActionFixture, AShakeWithoutAmplitudeInOneAxisMovesNothing) {

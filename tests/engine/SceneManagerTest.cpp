@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/LoadingScene.h"
 #include "engine/NodeTouch.h"
 #include "engine/SceneFixture.h"
 #include "host/Scene.h"
@@ -198,23 +197,6 @@ TEST_F(SceneManagerTest, TheBareSceneOfAReloadRunsItsCallbackOnItsSecondFrame) {
     frame(0.001f);  // stepped as 1/60 s: under 0.02 s
     frame(0.001f);
     EXPECT_EQ(calls, 1);
-}
-
-TEST_F(SceneManagerTest, TheSplashSceneSwitchesToTheMainScreenAfterThreeSeconds) {
-    manager().registerScene<LoadingScene>("LoadingScene");
-    registerProbe("GameScene");
-    Ref<SceneNode> splash = manager().runWithSceneName("LoadingScene");
-    frame();
-    frames(29, 0.5f);  // each step of the scene's timers is capped at 0.1 s: 2.9 s
-    EXPECT_TRUE(made.empty());
-    EXPECT_TRUE(app.callsNamed("showOpenAd").empty());
-    frame(0.1f);
-    EXPECT_EQ(app.callsNamed("showOpenAd").size(), 1u);
-    EXPECT_TRUE(manager().isSwitching());
-    frames(4);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(g_scene(), made[0]);
-    EXPECT_EQ(app.callsNamed("showOpenAd").size(), 1u);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/SceneFixture.h"
+#include "host/ObjectTable.h"
 #include "host/Scene.h"
 
 namespace cm {
@@ -13,8 +15,14 @@ namespace {
 // Notes every delta it is stepped with.
 struct Probe : Node {
     static constexpr std::string_view kModuleName = "Probe";
-    void update(float delta) override { deltas.push_back(delta); }
+    void update(float delta) override {
+        deltas.push_back(delta);
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
     std::vector<float> deltas;
+    std::function<void()> onUpdate;
 };
 
 struct SceneNodeTest : test::SceneFixture {
@@ -75,6 +83,54 @@ TEST_F(SceneNodeTest, TheUpdateListForgetsNodesThatAreGone) {
     scene->removeFromUpdateList(*kept);
     frame();
     EXPECT_EQ(kept->deltas.size(), 1u);
+}
+
+// A car off the stage (its parent not in the scene), in the scene's list or an owner's, removed by
+// a member stepped before it: it is not stepped in that frame nor later, though the host keeps it.
+TEST_F(SceneNodeTest, ANodeRemovedOffTheStageLeavesItsListAtOnce) {
+    UpdateList ownerList;
+    for (UpdateList* owner : {static_cast<UpdateList*>(nullptr), &ownerList}) {
+        Ref<Probe> remover = Node::createAs<Probe>();
+        scene->addChild(*remover);
+        Ref<Node> offStage = Node::create();
+        offStage->retain();
+        Ref<Probe> car = Node::createAs<Probe>();
+        offStage->addChild(*car);
+        car->retain();
+        const host::Handle carHandle = car->handle();
+        for (const Ref<Probe>& p : {remover, car}) {
+            ASSERT_TRUE(p->scheduleUpdate(owner));
+        }
+        UpdateList* list = car->scheduledList();
+        ASSERT_NE(list, nullptr);
+        remover->onUpdate = [&] { car->removeFromParent(); };
+        for (int i = 0; i < 2; ++i) {
+            owner ? owner->update(1.0f / 60) : frame();
+        }
+        EXPECT_EQ(remover->deltas.size(), 2u);
+        EXPECT_TRUE(car->deltas.empty()) << (owner ? "owner's list" : "scene's list");
+        EXPECT_FALSE(list->contains(*car));
+        EXPECT_EQ(car->scheduledList(), nullptr);
+        host::ObjectTable::shared().release(carHandle);
+        offStage->release();
+        remover->removeFromParent();
+    }
+}
+
+// Scheduled through a Node, a scene keeps the host's per-frame call and enters no list (its own list
+// would step it from inside its own step).
+TEST_F(SceneNodeTest, AScheduledSceneIsInNoUpdateList) {
+    Ref<Probe> probe = Node::createAs<Probe>();
+    scene->addChild(*probe);
+    ASSERT_TRUE(scene->addToUpdateList(*probe));
+    Node& asNode = *scene;
+    EXPECT_TRUE(asNode.scheduleUpdate());
+    ASSERT_EQ(scene->scheduledList(), nullptr);
+    frame();
+    EXPECT_EQ(probe->deltas.size(), 1u);
+    asNode.unscheduleUpdate();
+    frame();
+    EXPECT_EQ(probe->deltas.size(), 1u);
 }
 
 TEST_F(SceneNodeTest, LeavingTheStageDropsTheUpdateListAndTheEventHandlers) {

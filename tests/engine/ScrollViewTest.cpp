@@ -55,6 +55,18 @@ TEST_F(ScrollViewTest, DownFillsRowsFromTheTopAndTheContainerIsNeverLowerThanThe
     EXPECT_EQ(at(view->m_itemList.back().node).y, 50);
 }
 
+// A view read as a Node (a layout child) still takes children into the container that scrolls.
+TEST_F(ScrollViewTest, ChildrenAddedThroughANodeGoIntoTheInnerContainer) {
+    Node& asNode = *view;
+    const Ref<Node> a = Node::create();
+    const Ref<Node> b = Node::create();
+    asNode.addChild(*a, 0, "a");
+    asNode.addChildToCenter(*b);
+    EXPECT_EQ(a->getParent(), view->getInnerContainer());
+    EXPECT_EQ(b->getParent(), view->getInnerContainer());
+    EXPECT_EQ(view->getInnerContainer()->getChildByName("a"), a);
+}
+
 TEST_F(ScrollViewTest, RowsHoldTheLimitAndTheRightDirectionMakesOneRow) {
     view->m_limit = 2;
     const Ref<Node> a = push(200, 100);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/NodeTouch.h"
 #include "engine/SkeletonFixture.h"
 
 namespace cm {
@@ -285,9 +286,25 @@ TEST_F(SkeletonFixture, TimeScalesMultiplyAndTheRootScaleSurvivesTheSetupPose) {
     EXPECT_EQ(node->getContentSize(), Size(40, 60));
 }
 
+// The skeleton's size is the host node's too: a box to touch, read as a Node as well.
+TEST_F(SkeletonFixture, TheSkeletonsSizeIsTheNodesBoxAndItTakesATouch) {
+    Ref<SkeletonNode> node = SkeletonNode::createEffect("fx");
+    scene->addChild(*node);
+    node->setPosition(100, 200);
+    const Node& asNode = *node;
+    EXPECT_EQ(asNode.getContentSize(), Size(40, 60));
+    EXPECT_EQ(asNode.getBoundingBox(), Rect(100, 200, 40, 60));
+    Ref<TouchRecord> touch = setTouch(*node, std::make_shared<TouchRecord>());
+    ASSERT_TRUE(touch);
+    EXPECT_EQ(touch->getTouchRect(), Rect(100, 200, 40, 60));
+    // A skeleton without data has no size.
+    EXPECT_EQ(SkeletonNode::createEffect("missing")->getBoundingBox().width, 0);
+}
+
 TEST_F(SkeletonFixture, BonesSlotsSkinsAndFlipsByName) {
     Ref<SkeletonNode> node = SkeletonNode::createEffect("fx");
-    node->setAngle(90);  // the root's own rotation, not negated
+    Node& asNode = *node;
+    asNode.setAngle(90);  // the root's own rotation, not negated, whatever the reference
     node->updateTransform();
     EXPECT_NEAR(*node->getBoneWorldRotation("body"), 90, 1e-4);
     EXPECT_NEAR(node->getBoneWorldXY("body")->x, -20, 1e-4);

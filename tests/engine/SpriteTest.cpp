@@ -247,6 +247,10 @@ TEST_F(SpriteTest, BlendIdsAnglesAndFlips) {
     s->setFlippedX(true);
     s->setAngle(30);
     EXPECT_EQ(s->getRotation(), 30);
+    // The same through a Node, as a layout child is read.
+    Node& asNode = *s;
+    asNode.setAngle(40);
+    EXPECT_EQ(s->getRotation(), 40);
     EXPECT_TRUE(s->isFlippedX());
     EXPECT_FALSE(s->isFlippedY());
     s->setTextureRect(Rect(1, 2, 3, 4), true);
@@ -254,30 +258,6 @@ TEST_F(SpriteTest, BlendIdsAnglesAndFlips) {
     EXPECT_EQ(s->getContentSize(), Size(3, 4));
     s->setTextureRect(Rect(1, 2, 3, 4), false, 10, 12);
     EXPECT_EQ(s->getContentSize(), Size(10, 12));
-}
-
-TEST_F(SpriteTest, AButtonShowsItsPressedPictureAndRunsItsCallbacks) {
-    Picture up(4, 4), down(8, 8);
-    up.save(assets.file("btn1.png"));
-    down.save(assets.file("btn2.png"));
-    const Ref<Sprite> button = Sprite::create("btn1.png");
-    std::string calls;
-    EXPECT_THROW(button->setAsButton(
-                     "btn", [] {}, nullptr),
-                 std::invalid_argument);
-    button->setAsButton(
-        "btn", [&] { calls += "began "; }, [&] { calls += "ended "; }, "click.mp3");
-    ASSERT_TRUE(button->m_buttonTouch);
-    EXPECT_EQ(button->m_buttonTouch->sound, "click.mp3");
-
-    button->m_buttonTouch->onBegan();
-    EXPECT_EQ(button->getContentSize(), Size(8, 8));
-    button->m_buttonTouch->onCanceled();
-    EXPECT_EQ(button->getContentSize(), Size(4, 4));
-    button->m_buttonTouch->onBegan();
-    button->clearTouchState();
-    EXPECT_EQ(button->getContentSize(), Size(4, 4));
-    EXPECT_EQ(calls, "began ended began ended ");
 }
 
 TEST_F(SpriteTest, TheTextureMemoFollowsTheHostsCache) {

@@ -5,8 +5,12 @@
 
 #include "engine/NodeTouch.h"
 #include "engine/SceneFixture.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFixture.h"
 #include "engine/TouchAllListener.h"
+#include "host/FileSystem.h"
 #include "host/ObjectTable.h"
+#include "support/TempDir.h"
 
 namespace cm {
 namespace {
@@ -91,6 +95,50 @@ TEST_F(TouchTest, ClickOrCancelByWhereTheTouchEndsWithPressFeedbackAndTheClickSo
                   c.sound ? std::vector<std::string>{"Sounds/button.mp3"} : std::vector<std::string>{})
             << c.name;
     }
+}
+
+// "btn1.png" (40 x 20) at (400, 500), "btn2.png" (48 x 24) its pressed picture.
+TEST_F(TouchTest, ASpriteButtonTakesTouchesThroughTheHostWithItsPictures) {
+    test::TempDir assets;
+    test::Picture(40, 20).save(assets.file("btn1.png"));
+    test::Picture(48, 24).save(assets.file("btn2.png"));
+    host::FileSystem::instance().addSearchPath(assets.path(), true);
+    Director::getInstance().sceneGraph().setAssetResolver(
+        [](std::string_view name) { return host::FileSystem::instance().fullPathForFilename(name); });
+    const Ref<Sprite> sprite = Sprite::create("btn1.png");
+    sprite->setPosition(400, 500);
+    scene->addChild(*sprite);
+    EXPECT_THROW(sprite->setAsButton(
+                     "btn", [] {}, nullptr),
+                 std::invalid_argument);
+    sprite->setAsButton(
+        "btn", [&] { calls.push_back("began"); }, [&] { calls.push_back("ended"); }, "click.mp3");
+    ASSERT_TRUE(getTouch(*sprite));
+    frame();
+
+    touch(TouchPhase::Began, 400, 500);
+    EXPECT_EQ(sprite->getContentSize(), Size(48, 24));
+    touch(TouchPhase::Ended, 400, 500);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(effects(), std::vector<std::string>{"Sounds/click.mp3"});
+
+    // A touch that ends outside is a cancel: the normal picture again and the ended callback, no sound.
+    calls.clear();
+    device.clear();
+    touch(TouchPhase::Began, 400, 500);
+    touch(TouchPhase::Ended, 10, 10);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_TRUE(effects().empty());
+
+    // Clearing the touch state mid-press puts the normal picture back and releases.
+    calls.clear();
+    touch(TouchPhase::Began, 400, 500);
+    sprite->clearTouchState();
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 20));
+    EXPECT_EQ(calls, (std::vector<std::string>{"began", "ended"}));
+    touch(TouchPhase::Ended, 10, 10);
 }
 
 TEST_F(TouchTest, OptionsThatSwitchFeedbackAndSoundOff) {

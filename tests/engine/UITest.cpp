@@ -16,7 +16,7 @@ namespace {
 using host::TouchPhase;
 
 // A scene that notes the video player's pause and resume of its game.
-struct GameScene : test::ProbeScene, GamePause {
+struct GameScene : test::ProbeScene {
     static constexpr std::string_view kModuleName = "GameScene";
     void pauseGame() override { calls.push_back("pauseGame"); }
     void resumeGame() override { calls.push_back("resumeGame"); }
@@ -69,6 +69,11 @@ TEST_F(UITest, ATapOnACheckBoxFlipsItAndATapBesideItDoesNot) {
     tap(static_cast<float>(r.x - 5), static_cast<float>(r.y + 5));
     EXPECT_TRUE(box->isSelected());
     EXPECT_EQ(events, std::vector<int>{host::widget_event::kCheckBoxSelected});
+    // Read as a Node the box is still the widget that holds the state.
+    Node& asNode = *box;
+    asNode.setSelected(false);
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_FALSE(loggedErrorContaining("selected"));
 }
 
 TEST_F(UITest, LayoutChildrenOfTheWidgetKindsGetTheirClasses) {
@@ -103,6 +108,53 @@ TEST_F(UITest, TextsTakeAnyValueAsTextAndTheEditBoxReadsNumbersBack) {
         std::dynamic_pointer_cast<Text>(Node::castNode(graph().create<host::TextWidget>().handle()));
     text->setString(Value(7.0));
     EXPECT_EQ(text->getString(), "7");
+}
+
+TEST_F(UITest, ATappedEditBoxTakesTypedTextUntilReturnOrATouchElsewhere) {
+    Ref<EditBox> box = EditBox::create(200, 40, "");
+    box->setPosition(100, 300);
+    scene->addChild(*box);
+    frame();
+    std::vector<int> events;
+    box->setEventListener([&](Node&, int type) { events.push_back(type); });
+    auto* h = box->nativeAs<host::EditBoxWidget>();
+    const Rect r = box->getBoundingBox();
+    const auto x = static_cast<float>(r.x + 10), y = static_cast<float>(r.y + 10);
+    using namespace host::widget_event;
+
+    // Nothing is taken before a tap.
+    backend.queueText("x");
+    frame();
+    EXPECT_EQ(box->getText(), "");
+    tap(x, y);
+    EXPECT_TRUE(h->isEditing());
+    EXPECT_TRUE(backend.textInputActive());
+    backend.queueText("4");
+    backend.queueText("2");
+    backend.queueText("\u00e9");
+    frame();
+    EXPECT_EQ(box->getText(), "42\u00e9");
+    // Backspace takes the whole last letter.
+    backend.queueKeyTap("BACKSPACE");
+    frame();
+    EXPECT_EQ(box->getString(), Value(42.0));
+    EXPECT_EQ(box->getContentSize(), Size(200, 40));
+    backend.queueKeyTap("RETURN");
+    frame();
+    EXPECT_FALSE(h->isEditing());
+    EXPECT_FALSE(backend.textInputActive());
+    EXPECT_EQ(events, (std::vector<int>{kEditBoxBegan, kEditBoxChanged, kEditBoxChanged, kEditBoxChanged,
+                                        kEditBoxChanged, kEditBoxEnded, kEditBoxReturn}));
+
+    // A touch elsewhere ends the editing, and so does leaving the scene.
+    tap(x, y);
+    tap(x, y + 100);
+    EXPECT_FALSE(h->isEditing());
+    tap(x, y);
+    box->removeFromParent(false);
+    EXPECT_FALSE(backend.textInputActive());
+    EXPECT_EQ(events.size(), 11u);
+    EXPECT_EQ(events.back(), kEditBoxEnded);
 }
 
 TEST_F(UITest, PicturesAreFramesWhenTheAtlasHoldsTheNameAndFilesOtherwise) {
@@ -142,6 +194,88 @@ TEST_F(UITest, PagesAreWrappedAsLayoutNodesAndTheCurrentPageIsTheHosts) {
     EXPECT_EQ(turns, 1);
     pages->removeAllPages();
     EXPECT_EQ(pages->getPageCount(), 0);
+}
+
+struct PageSwipeTest : UITest {
+    Ref<PageView> pages;
+    std::vector<int> events;
+    float x = 0, y = 0;
+
+    void SetUp() override {
+        UITest::SetUp();
+        pages = PageView::create();
+        pages->setContentSize(200, 100);
+        pages->setPosition(100, 100);
+        for (int i = 0; i < 3; ++i) {
+            pages->addPage(*Layout::create());
+        }
+        scene->addChild(*pages);
+        frame();
+        pages->addEventListener([this](Node&, int type) { events.push_back(type); });
+        const Rect r = pages->getBoundingBox();
+        x = static_cast<float>(r.x + 150);
+        y = static_cast<float>(r.y + 50);
+    }
+    host::PageViewWidget& view() { return *pages->nativeAs<host::PageViewWidget>(); }
+    // Drags by dx in two moves; the pages' offset just before the finger lifts.
+    float swipe(float dx) {
+        touch(TouchPhase::Began, x, y);
+        touch(TouchPhase::Moved, x + dx / 2, y);
+        touch(TouchPhase::Moved, x + dx, y);
+        const float held = view().pagesOffset();
+        touch(TouchPhase::Ended, x + dx, y);
+        return held;
+    }
+};
+
+TEST_F(PageSwipeTest, ASwipePastAQuarterPageTurnsOnePageAndTheSnapSettlesOnIt) {
+    struct Case {
+        float dx;
+        float heldOffset;  // where the finger held the pages
+        int page;
+        size_t events;
+    };
+    const Case cases[] = {
+        {-40, -40, 0, 0},    // short of the threshold: back to the first page
+        {-60, -60, 1, 1},    // past it: the next page
+        {-300, -450, 2, 2},  // one page a swipe, however far; past the last page at half the distance
+        {-100, -450, 2, 2},  // nothing after the last page
+        {80, -320, 1, 3},    // back a page
+        {20, -180, 1, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(swipe(c.dx), c.heldOffset) << c.dx;
+        EXPECT_EQ(pages->getCurrentPageIndex(), c.page) << c.dx;
+        EXPECT_EQ(events.size(), c.events) << c.dx;
+        EXPECT_TRUE(view().isSnapping());
+        frames(20);
+        EXPECT_FALSE(view().isSnapping());
+        EXPECT_FLOAT_EQ(view().pagesOffset(), -200.0f * static_cast<float>(c.page)) << c.dx;
+    }
+    for (int type : events) {
+        EXPECT_EQ(type, host::widget_event::kPageTurning);
+    }
+}
+
+TEST_F(PageSwipeTest, ScrollToPageSnapsAndATouchOffTheViewOrWithTouchesOffMovesNothing) {
+    pages->scrollToPage(2);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2);
+    EXPECT_EQ(events.size(), 1u);
+    frame();
+    EXPECT_LT(view().pagesOffset(), 0);
+    EXPECT_GT(view().pagesOffset(), -400);
+    frames(20);
+    EXPECT_FLOAT_EQ(view().pagesOffset(), -400);
+    pages->scrollToPage(2);
+    EXPECT_EQ(events.size(), 1u);
+
+    pages->setTouchEnabled(false);
+    EXPECT_FLOAT_EQ(swipe(100), -400);
+    pages->setTouchEnabled(true);
+    y += 200;  // above the view
+    EXPECT_FLOAT_EQ(swipe(100), -400);
+    EXPECT_EQ(pages->getCurrentPageIndex(), 2);
+    EXPECT_EQ(events.size(), 1u);
 }
 
 // A scene with a visible and a hidden child, and a player in it.
@@ -197,6 +331,16 @@ TEST_F(VideoTest, TheStandInPlaysToItsEndThenThePlayerLeavesAndTellsTheListenerO
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(deviceCalls("resumeMusic"), 1);
+}
+
+TEST_F(VideoTest, PausedThroughANodeTheVideoItselfPausesAndResumes) {
+    ASSERT_TRUE(player->play());
+    const host::VideoWidget& video = *player->nativeAs<host::VideoWidget>();
+    Node& asNode = *player;
+    EXPECT_TRUE(asNode.pause());
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_TRUE(asNode.resume());
+    EXPECT_TRUE(video.isPlaying());
 }
 
 TEST_F(VideoTest, TwoCompletionEventsMakeOneRemovalAndOneCall) {

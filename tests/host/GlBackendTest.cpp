@@ -7,10 +7,15 @@
 
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/Label.h"
@@ -228,6 +233,67 @@ TEST_F(GlBackendTest, AWiderWindowShowsMoreUnderFixedHeight) {
     EXPECT_EQ(colourAt(image, 700, 480), rgb(255, 0, 0));
 }
 
+TEST_F(GlBackendTest, FrameStatisticsDrawInTheCornerButNotInScreenshots) {
+    sprite("red", {8, 8}, 4);
+    backend->render();
+    const Image hidden = frame();
+    const int calls = backend->lastDrawCalls();
+
+    backend->setStatsShown(true);
+    // The figures are averaged over half a second of frames.
+    for (int i = 0; i < 200 && backend->stats().text().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        backend->render();
+    }
+    ASSERT_NE(backend->stats().text().find(fmt::format("{} draw calls", calls)), std::string::npos)
+        << backend->stats().text();
+    backend->render();
+    EXPECT_EQ(backend->lastDrawCalls(), calls);
+    EXPECT_EQ(frame().rgba, hidden.rgba);
+
+    // Small, in the lower-left corner of the frame's pixels.
+    const DrawList& overlay = backend->stats().drawList();
+    ASSERT_GT(overlay.quadCount(), 0u);
+    for (const Vertex& v : overlay.vertices()) {
+        EXPECT_TRUE(v.x >= 0 && v.x < 200 && v.y >= 0 && v.y < 80) << v.x << "," << v.y;
+    }
+}
+
+TEST_F(GlBackendTest, GlyphsAddedToADrawnPageShowInTheNextFrame) {
+    auto text = [&](const char* utf8, Vec2 at) {
+        Label& l = graph.create<Label>();
+        l.setFont(std::string(Label::kNormalFont), 40);
+        l.setString(utf8);
+        l.setAnchorPoint({0, 0});
+        l.setPosition(at);
+        scene->addChild(l);
+    };
+    // Light pixels in a design rectangle (y up).
+    auto inked = [](const Image& image, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                n += colourAt(image, x, y)[0] > 200 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    text("Go", {20, 20});
+    backend->render();
+    const Texture& page = *graph.fonts().atlas().page(0);
+    const int height = page.height();
+    EXPECT_GT(inked(frame(), 20, 20, 80, 50), 50);
+    // New glyphs on the same page, which keeps its size: only their rows are sent again.
+    text("金币", {20, 200});
+    backend->render();
+    ASSERT_EQ(graph.fonts().atlas().pageCount(), 1u);
+    EXPECT_EQ(page.height(), height);
+    const Image both = frame();
+    EXPECT_GT(inked(both, 20, 200, 100, 50), 50);
+    EXPECT_GT(inked(both, 20, 20, 80, 50), 50);
+    EXPECT_EQ(backend->lastDrawCalls(), 1);
+}
+
 TEST_F(GlBackendTest, ScreenshotBeforeAnyFrameIsRefused) {
     EXPECT_FALSE(backend->saveScreenshot(shot() + ".none.png"));
     EXPECT_TRUE(loggedErrorContaining("no frame"));
@@ -251,6 +317,7 @@ struct Recorder : BackendListener {
         calls.push_back("scroll " + std::to_string(static_cast<int>(dx)) + "," +
                         std::to_string(static_cast<int>(dy)));
     }
+    void onTextInput(const std::string& text) override { calls.push_back("text " + text); }
 };
 
 void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
@@ -300,6 +367,12 @@ TEST_F(GlBackendTest, WindowEventsReachTheListenerInDesignCoordinates) {
     pushKey(SDL_KEYDOWN, SDLK_0);  // not a game key
     pushKey(SDL_KEYDOWN, SDLK_F5);
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "\u00e9");
+    SDL_PushEvent(&typed);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = 3;
@@ -314,10 +387,10 @@ TEST_F(GlBackendTest, WindowEventsReachTheListenerInDesignCoordinates) {
     SDL_PushEvent(&quit);
 
     backend->pumpEvents(r);
-    EXPECT_EQ(r.calls,
-              (std::vector<std::string>{"began 10,20", "moved 30,40", "ended 50,60", "began 100,200",
-                                        "cancelled 100,200", "down A", "down A", "up A", "down F5",
-                                        "down ESC", "scroll -1,3", "background", "foreground", "quit"}));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"began 10,20", "moved 30,40", "ended 50,60", "began 100,200",
+                                                 "cancelled 100,200", "down A", "down A", "up A", "down F5",
+                                                 "down ESC", "down BACKSPACE", "down RETURN", "text \u00e9",
+                                                 "scroll -1,3", "background", "foreground", "quit"}));
 }
 
 TEST(KeyNames, GameKeysAndNothingElse) {
@@ -328,7 +401,11 @@ TEST(KeyNames, GameKeysAndNothingElse) {
     EXPECT_EQ(keyNameOf(SDLK_ESCAPE), "ESC");
     EXPECT_EQ(keyNameOf(SDLK_0), "");
     EXPECT_EQ(keyNameOf(SDLK_F4), "");
-    EXPECT_EQ(keyNameOf(SDLK_RETURN), "");
+    // The edit box's keys.
+    EXPECT_EQ(keyNameOf(SDLK_BACKSPACE), "BACKSPACE");
+    EXPECT_EQ(keyNameOf(SDLK_RETURN), "RETURN");
+    EXPECT_EQ(keyNameOf(SDLK_KP_ENTER), "RETURN");
+    EXPECT_EQ(keyNameOf(SDLK_TAB), "");
 }
 
 }  // namespace

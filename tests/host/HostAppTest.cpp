@@ -77,6 +77,18 @@ TEST_F(HostAppTest, FrameHandsOverEventsThenUpdatesThenStepsTheSceneThenDraws) {
     EXPECT_EQ(host.getEnterCount(), 1);
 }
 
+TEST_F(HostAppTest, TheBackendShowsStatisticsWhileTheyAreSwitchedOn) {
+    host.start();
+    host.frame(0.1f);
+    EXPECT_FALSE(backend.statsShown());
+    host.setDisplayStats(true);
+    host.frame(0.1f);
+    EXPECT_TRUE(backend.statsShown());
+    host.setDisplayStats(false);
+    host.frame(0.1f);
+    EXPECT_FALSE(backend.statsShown());
+}
+
 TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
     host.setSceneStepper([this](float) { calls.push_back("scene"); });
     host.start();
@@ -89,6 +101,37 @@ TEST_F(HostAppTest, AThrowingEntryIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(test::errorArguments(errors[1]), "key failed");
     EXPECT_EQ(test::errorArguments(errors[4]), "update failed");
     EXPECT_EQ(backend.renderedFrames(), 1);
+}
+
+TEST_F(HostAppTest, TypedTextAndTheKeysItTakesGoToTheTextReceiverOnly) {
+    struct Receiver : TextReceiver {
+        std::vector<std::string>& calls;
+        explicit Receiver(std::vector<std::string>& log) : calls(log) {}
+        void onTextInput(const std::string& text) override { calls.push_back("text:" + text); }
+        bool onTextKey(const std::string& key, bool isDown) override {
+            calls.push_back(std::string(isDown ? "offer:" : "offer up:") + key);
+            return key == "A";
+        }
+    } receiver{calls};
+    host.start();
+    backend.queueText("lost");
+    host.frame(0);
+    host.setTextReceiver(&receiver);
+    EXPECT_TRUE(backend.textInputActive());
+    backend.queueKeyTap("A");
+    backend.queueText("a");
+    backend.queueKeyDown("F5");
+    host.frame(0);
+    host.clearTextReceiver(nullptr);
+    EXPECT_EQ(host.textReceiver(), &receiver);
+    host.clearTextReceiver(&receiver);
+    EXPECT_FALSE(backend.textInputActive());
+    backend.queueKeyDown("A");
+    backend.queueText("b");
+    host.frame(0);
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("update"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "offer:A", "offer up:A", "text:a", "offer:F5",
+                                               "down:F5", "down:A"}));
 }
 
 TEST_F(HostAppTest, DestructionAskedDuringTheFrameHappensAtItsEnd) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "host/DrawList.h"
+#include "host/GlyphAtlas.h"
 #include "support/HostFixture.h"
 
 namespace cm::host {
@@ -136,6 +138,98 @@ TEST_F(LabelTest, AFontFileThatIsNoFontShowsThePlaceholder) {
     EXPECT_TRUE(l.showsPlaceholder());
     EXPECT_TRUE(loggedErrorContaining(path.string()));
     std::filesystem::remove(path);
+}
+
+// The text as UTF-8 of `count` CJK ideographs from U+4E00 on.
+std::string ideographs(int count) {
+    std::string text;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + static_cast<char32_t>(count); ++cp) {
+        text += static_cast<char>(0xE0 | (cp >> 12));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return text;
+}
+
+TEST_F(LabelTest, TextOfEveryFontSizeColourAndEffectDrawsInOneBatchOfOnePage) {
+    Node& root = graph.create<Node>();
+    root.addChild(label("金币 Gold"));
+    Label& red = label("123", 40);
+    red.setTextColor({255, 0, 0, 255});
+    red.enableOutline({0, 0, 0, 255}, 2);
+    red.enableShadow({0, 0, 0, 128});
+    root.addChild(red);
+    Label& glowing = label("Gold", 18);
+    glowing.enableGlow({255, 255, 0, 255});
+    root.addChild(glowing);
+    DrawList list;
+    list.build(&root);
+    const GlyphAtlas& atlas = graph.fonts().atlas();
+    ASSERT_EQ(atlas.pageCount(), 1u);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].texture, atlas.page(0).get());
+
+    // Glyphs are rendered once: the same text again adds nothing to the page.
+    const std::vector<uint8_t> page = atlas.page(0)->pixels();
+    root.addChild(label("Gold 金币"));
+    list.build(&root);
+    EXPECT_EQ(atlas.page(0)->pixels(), page);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LabelTest, EffectsAreQuadsUnderTheTextInTheirOwnColours) {
+    Label& plain = label("Go");
+    Label& styled = label("Go");
+    styled.setTextColor({255, 255, 255, 255});
+    styled.enableShadow({0, 0, 255, 255}, {3, -3});
+    styled.enableGlow({0, 255, 0, 255});
+    styled.enableOutline({255, 0, 0, 255}, 2);
+    DrawList list;
+    list.build(&plain);
+    const size_t glyphs = list.quadCount();
+    ASSERT_EQ(glyphs, 2u);
+    list.build(&styled);
+    ASSERT_EQ(list.quadCount(), 4 * glyphs);
+    // Shadow, glow (at half alpha), outline, then the text on top.
+    const std::vector<std::vector<int>> colours = {
+        {0, 0, 255, 255}, {0, 127, 0, 127}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+    for (size_t q = 0; q < list.quadCount(); ++q) {
+        const Vertex& v = list.vertices()[q * 4];
+        EXPECT_EQ((std::vector<int>{v.r, v.g, v.b, v.a}), colours[q / glyphs]) << "quad " << q;
+    }
+    // The shadow's quads are the text's moved by the offset (y up).
+    const Vertex& shadow = list.vertices()[0];
+    const Vertex& text = list.vertices()[3 * glyphs * 4];
+    EXPECT_FLOAT_EQ(shadow.x - text.x, 3);
+    EXPECT_FLOAT_EQ(shadow.y - text.y, -3);
+}
+
+TEST_F(LabelTest, FullPagesAddPagesAndEarlierTextKeepsItsGlyphs) {
+    const std::vector<uint8_t> before = label("金币 Gold").texture()->pixels();
+    // Ideographs at 64 pixels: a few hundred fill a page.
+    Label& many = label(ideographs(700), 64);
+    many.setMaxLineWidth(1000);
+    EXPECT_GT(many.lineCount(), 40);
+    const GlyphAtlas& atlas = graph.fonts().atlas();
+    EXPECT_GE(atlas.pageCount(), 2u);
+    DrawList list;
+    list.build(&many);
+    EXPECT_EQ(list.batches().size(), atlas.pageCount());
+    EXPECT_EQ(label("金币 Gold").texture()->pixels(), before);
+}
+
+TEST_F(LabelTest, ClearedFontsLayTheTextOutAgainOnNewPages) {
+    Label& l = label("金币 Gold");
+    const std::vector<uint8_t> before = l.texture()->pixels();
+    DrawList list;
+    list.build(&l);
+    graph.fonts().clear();
+    EXPECT_EQ(graph.fonts().atlas().pageCount(), 0u);
+    list.build(&l);
+    ASSERT_EQ(graph.fonts().atlas().pageCount(), 1u);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].texture, graph.fonts().atlas().page(0).get());
+    EXPECT_EQ(l.texture()->pixels(), before);
 }
 
 TEST_F(LabelTest, AMissingFontShowsAPlaceholderOfTheTextsSize) {

@@ -1,0 +1,74 @@
+#include "module/GameModule.h"
+
+#include "core/Log.h"
+#include "engine/EngineBase.h"
+#include "engine/SceneManager.h"
+#include "game/LoadingScene.h"
+#include "game/LoginScene.h"
+#include "game/MenuScene.h"
+#include "game/TestScene.h"
+#include "physics/PhysicsError.h"
+#include "physics/PhysicsModule.h"
+#include "player/PlayerModule.h"
+#include "player/TableFiles.h"
+#include "screen/DialogContainer.h"
+#include "screen/Scene.h"
+#include "screen/ScreenRegistry.h"
+#include "services/SdkHelper.h"
+
+namespace cm {
+
+namespace {
+
+// The physics layer's base module: its errors inside contact callbacks go to the error logger.
+void loadPhysicsBase() {
+    physics::setErrorSink([](const std::string& message) { logError(message); });
+    physics::loadModule();
+}
+
+void registerScenes() {
+    SceneManager& scenes = SceneManager::getInstance();
+    scenes.registerScene<LoadingScene>("LoadingScene");
+    scenes.registerScene<LoginScene>("LoginScene");
+    scenes.registerScene<MenuScene>("MenuScene");
+    scenes.registerScene<TestScene>("TestScene");
+    // ---- The main screen: scenes.registerScene<GameScene>("GameScene") goes here. Until it is entered,
+    // the splash's switch to "GameScene" is the scene manager's logged error.
+}
+
+// Dialogs by "Dialogs.<name>": registerDialog<Shop>() and the like, one line per dialog.
+void registerDialogs() {}
+
+// Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
+void registerPanels() {}
+
+// Skills by name, one line per skill.
+void registerSkills() {}
+
+}  // namespace
+
+StartupSteps GameModule::startupSteps(BridgeHost* bridge) {
+    StartupSteps steps = engineStartupSteps(bridge, loadPhysicsBase);
+    steps.loadGameModules = load;
+    return steps;
+}
+
+void GameModule::load() {
+    useTableFiles();
+    SdkHelper::instance();
+    registerScenes();
+    registerDialogs();
+    registerPanels();
+    registerSkills();
+}
+
+void GameModule::unload() {
+    protectedCall(clearScreenMakers);
+    protectedCall(dropSwappedDialogs);
+    protectedCall([] { Scene::noticeQueue().clear(); });
+    protectedCall(resetPlayerModule);
+    protectedCall(SdkHelper::reset);
+    stopEngine();
+}
+
+}  // namespace cm
