@@ -6,7 +6,7 @@
 // small currency facade.
 //
 // A dirty mark is cleared only once its file was written; a failed write keeps
-// it for the next trigger.
+// it for the next trigger. One save writes its files as one (SaveStore::saveTables).
 
 #include <memory>
 #include <optional>
