@@ -45,9 +45,6 @@ public:
 
     // The font, or nullptr when the file cannot be opened (logged once per path).
     _TTF_Font* font(const std::string& path, int size, int outline = 0);
-    // Closes every font and forgets the paths that failed, so that each is opened anew (a full
-    // reload). The resolver and the fallbacks stay.
-    void clear();
 
     // How far the pen moves after a glyph, and which font of the chain draws it.
     struct Glyph {
