@@ -1,6 +1,6 @@
-// A busy screen: 2,000 sprites from one atlas and 100 labels. Figures: CPU time to build the frame's
-// draw list (the null path, no GL) still and with every sprite moving, and a headless GL frame with its
-// draw calls (SDL's offscreen driver, Mesa's software GL).
+// A busy screen: 500, 2,000 or 8,000 sprites from one atlas and 100 labels. Figures: CPU time to build the
+// frame's draw list (the null path, no GL) still and with every sprite moving, and a headless GL frame with
+// its draw calls (SDL's offscreen driver, Mesa's software GL).
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,7 @@ struct BusyScreen {
     Scene* scene = nullptr;
     std::vector<Sprite*> sprites;
 
-    BusyScreen() {
+    explicit BusyScreen(int spriteCount) {
         for (int i = 0; i < 16; ++i) {
             const float x = static_cast<float>(i % 4) * 128, y = static_cast<float>(i / 4) * 128;
             graph.spriteFrames().addSpriteFrame("car" + std::to_string(i),
@@ -37,7 +37,7 @@ struct BusyScreen {
         }
         scene = &graph.create<Scene>();
         graph.runWithScene(*scene);
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < spriteCount; ++i) {
             Sprite& s = graph.createSpriteWithFrameName("car" + std::to_string(i % 16));
             s.setPosition({static_cast<float>(i % 50) * 11, static_cast<float>(i / 50) * 24});
             s.setScale(0.5f);
@@ -55,8 +55,13 @@ struct BusyScreen {
     }
 };
 
+// The sprite counts of every figure.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("sprites")->Arg(500)->Arg(2000)->Arg(8000);
+}
+
 void BuildDrawListStill(benchmark::State& state) {
-    BusyScreen screen;
+    BusyScreen screen(static_cast<int>(state.range(0)));
     DrawList list;
     for (auto _ : state) {
         list.build(screen.scene);
@@ -65,10 +70,10 @@ void BuildDrawListStill(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(list.quadCount());
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
-BENCHMARK(BuildDrawListStill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildDrawListStill)->Unit(benchmark::kMicrosecond)->Apply(sizes);
 
 void BuildDrawListMoving(benchmark::State& state) {
-    BusyScreen screen;
+    BusyScreen screen(static_cast<int>(state.range(0)));
     DrawList list;
     float t = 0;
     for (auto _ : state) {
@@ -82,10 +87,10 @@ void BuildDrawListMoving(benchmark::State& state) {
     }
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
-BENCHMARK(BuildDrawListMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildDrawListMoving)->Unit(benchmark::kMicrosecond)->Apply(sizes);
 
 void GlFrameHeadless(benchmark::State& state) {
-    BusyScreen screen;
+    BusyScreen screen(static_cast<int>(state.range(0)));
     const auto backend = cm::bench::headlessBackend(state, screen.graph);
     if (!backend) {
         return;
@@ -100,6 +105,6 @@ void GlFrameHeadless(benchmark::State& state) {
     state.counters["draw_calls"] = backend->lastDrawCalls();
     state.counters["sprite_draw_calls"] = spriteCalls;
 }
-BENCHMARK(GlFrameHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(GlFrameHeadless)->Unit(benchmark::kMillisecond)->Apply(sizes);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 namespace cm {
@@ -81,8 +82,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 }
 
 TEST(LayeringTest, TheSourceTreeKeepsItsBuildOrder) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    const fs::path srcDir = fs::path(root ? root : ".") / "src";
+    const fs::path srcDir = test::sourcePath("src");
     ASSERT_GE(buildOrder(srcDir).size(), 10u);
     EXPECT_EQ(layerViolations(srcDir), std::vector<std::string>{});
 }

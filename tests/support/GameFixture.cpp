@@ -17,6 +17,7 @@
 #include "module/GameModule.h"
 #include "player/PlayerEnv.h"
 #include "support/ErrorText.h"
+#include "support/SourceDir.h"
 
 namespace cm::test {
 
@@ -191,8 +192,7 @@ cm::testing::Image GameGlFixture::shot() {
 }
 
 std::string GameGlFixture::golden(const std::string& name) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/game/golden/" + name;
+    return sourcePath("tests/game/golden/") + name;
 }
 
 }  // namespace cm::test
