@@ -1,7 +1,6 @@
 // The save files' field names, shapes and order, pinned by readable saved records in
 // tests/player/fixtures: a renamed, moved or reshaped field fails here.
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,13 +9,13 @@
 
 #include "core/SaveText.h"
 #include "player/PlayerFixture.h"
+#include "support/SourceDir.h"
 
 namespace cm::test {
 namespace {
 
 std::string fixture(const std::string& name) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/player/fixtures/" + name + ".txt");
+    std::ifstream in(sourcePath("tests/player/fixtures/" + name + ".txt"));
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
