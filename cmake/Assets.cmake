@@ -112,8 +112,20 @@ foreach(table ${table_sources})
     list(APPEND table_outputs ${CM_ASSET_DIR}/data/${name})
 endforeach()
 
+# Layout files are read as they stand, at the same path under the asset folder:
+# assets/layouts/GameScene/NodeUI/GameScene.layout is the layout "GameScene/NodeUI/GameScene".
+file(GLOB_RECURSE layout_sources CONFIGURE_DEPENDS RELATIVE ${asset_src}/layouts ${asset_src}/layouts/*.layout)
+set(layout_outputs "")
+foreach(layout ${layout_sources})
+    add_custom_command(OUTPUT ${CM_ASSET_DIR}/${layout}
+        COMMAND ${CMAKE_COMMAND} -E copy ${asset_src}/layouts/${layout} ${CM_ASSET_DIR}/${layout}
+        DEPENDS ${asset_src}/layouts/${layout}
+        VERBATIM)
+    list(APPEND layout_outputs ${CM_ASSET_DIR}/${layout})
+endforeach()
+
 add_custom_target(assets ALL DEPENDS ${art_stamps} ${stamps}/atlases.stamp ${stamps}/sounds.stamp ${ttf_outputs}
-                                     ${table_outputs} ${particle_outputs} ${skeleton_stamps})
+                                     ${table_outputs} ${particle_outputs} ${skeleton_stamps} ${layout_outputs})
 
 add_custom_target(contact_sheet
     COMMAND $<TARGET_FILE:cm_contactsheet> ${inventory} ${CM_ASSET_DIR} ${CMAKE_BINARY_DIR}/contact
@@ -124,6 +136,9 @@ add_custom_target(contact_sheet
 
 if(TARGET carmerge)
     add_dependencies(carmerge assets)
+endif()
+if(TARGET cm_game_tests)
+    add_dependencies(cm_game_tests assets)
 endif()
 if(TARGET cm_assets_tests)
     add_dependencies(cm_assets_tests assets)

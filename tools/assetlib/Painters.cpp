@@ -13,6 +13,7 @@ const std::map<std::string, Painter>& painters() {
         addEffectPainters(t);
         addTextPainters(t);
         addPartPainters(t);
+        addScreenPainters(t);
         return t;
     }();
     return table;

@@ -26,6 +26,7 @@ void addUiPainters(std::map<std::string, Painter>& table);
 void addEffectPainters(std::map<std::string, Painter>& table);
 void addTextPainters(std::map<std::string, Painter>& table);
 void addPartPainters(std::map<std::string, Painter>& table);
+void addScreenPainters(std::map<std::string, Painter>& table);
 
 // Shared pieces.
 struct Point {

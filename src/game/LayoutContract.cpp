@@ -1,0 +1,79 @@
+#include "game/LayoutContract.h"
+
+namespace cm {
+
+namespace {
+
+constexpr ChildUse kPicture = ChildUse::Picture;
+constexpr ChildUse kResizable = ChildUse::Resizable;
+
+}  // namespace
+
+const std::vector<LayoutContract>& layoutContracts() {
+    static const std::vector<LayoutContract> table = {
+        {
+            "GameScene/NodeUI/GameScene",
+            {
+                // The main screen: its fit to the visible width, counters and track.
+                {"bg", kResizable},
+                {"runway"},
+                {"recycleBin"},
+                {"attrTab"},
+                {"attrTab/bg", kPicture},
+                {"finishSign"},
+                {"levelNode"},
+                {"levelNode/expbarBg", kPicture},
+                {"levelNode/expbar", kPicture},
+                {"goldNode"},
+                {"goldNode/bg", kResizable},
+                {"perGoldNode"},
+                {"perGoldNode/icon", kPicture},
+                {"vipTab"},
+                {"RoullteBtn"},
+                // The panels built in the main screen's layout: shop buttons, speed and gold boosts.
+                {"shopNode"},
+                {"shopNode/buyCarBtn"},
+                {"shopNode/buyCarBtn/bg", kPicture},
+                {"shopNode/buyCarBtn/icon", kPicture},
+                {"shopNode/buyCarBtn/adIcon", kPicture},
+                {"shopNode/buyCarBtn/plane", kPicture},
+                {"shopNode/shopBtn", kPicture},
+                {"speedTab"},
+                {"speedTab/bg", kPicture},
+                {"speedTab/timeNode"},
+                {"speedTab/progressBarNode"},
+                {"speedTab/progressBarNode/bg1", kPicture},
+                {"speedTab/progressBarNode/point", kPicture},
+                {"speedTab/multiplyIcon", kPicture},
+                {"speedTab/effectNode"},
+                {"goldBuffTab"},
+                {"goldBuffTab/bg", kPicture},
+                {"goldBuffTab/effectNode"},
+            },
+            {},
+        },
+        {"GameScene/NodeUI/LoadingScene", {{"bg"}, {"logo"}}, {}},
+        {"GameScene/NodeUI/Finger", {}, {}, true},
+    };
+    return table;
+}
+
+const LayoutContract* findLayoutContract(std::string_view layout) {
+    for (const LayoutContract& row : layoutContracts()) {
+        if (row.layout == layout) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string captionImage(std::string_view caption, std::string_view languageKey) {
+    return "GameScene/Wordart/" + std::string(caption) + "_" + std::string(languageKey) + ".png";
+}
+
+const std::vector<std::string>& captionLanguages() {
+    static const std::vector<std::string> keys = {"zh", "en"};
+    return keys;
+}
+
+}  // namespace cm

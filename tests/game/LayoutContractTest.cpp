@@ -1,0 +1,263 @@
+// Every built layout file against the layout contract: it loads with no logged error, every picture
+// it names exists, every child path that the code reads is there and of a kind the code can use,
+// and every caption fits its box in both languages. The main screen's track and HUD also agree with
+// the track geometry.
+
+#include "game/LayoutContract.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/Application.h"
+#include "engine/LabelFrame.h"
+#include "engine/LayerColor.h"
+#include "engine/LayoutLoader.h"
+#include "engine/NodeFixture.h"
+#include "engine/Scale9Sprite.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "host/FileSystem.h"
+#include "host/SceneGraph.h"
+
+namespace cm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = CM_BUILD_ASSET_DIR;
+
+// Every layout of the asset folder by the name code loads it with.
+std::vector<std::string> builtLayouts() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".layout") {
+            names.push_back(fs::relative(entry.path(), kAssets).replace_extension().generic_string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void collectImages(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.contains("image")) {
+        out.insert(node["image"].get<std::string>());
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        collectImages(child, out);
+    }
+}
+
+std::set<std::string> imagesNamedBy(const std::string& layout) {
+    std::ifstream in(kAssets / (layout + ".layout"));
+    std::set<std::string> images;
+    collectImages(nlohmann::json::parse(in)["root"], images);
+    return images;
+}
+
+struct LayoutContractTest : test::NodeFixture {
+    Ref<Node> scene;
+
+    LayoutContractTest() {
+        static const bool searched = [] {
+            host::FileSystem::instance().addSearchPath(kAssets.string(), true);
+            return true;
+        }();
+        (void)searched;
+        graph().setAssetResolver(
+            [](std::string_view name) { return host::FileSystem::instance().fullPathForFilename(name); });
+        loadSpriteModule();
+        loadLayoutModule();
+        loadLayerColorModule();
+        loadLabelFrameModule();
+        scene = runScene();
+    }
+    ~LayoutContractTest() override {
+        resetLayoutModule();
+        SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        Application::destroyInstance();
+    }
+
+    Ref<Node> load(const std::string& layout) {
+        Ref<Node> root = createFromCSFile(layout);
+        scene->addChild(*root);
+        return root;
+    }
+    // The child at a path of names, or null with the first missing name.
+    static Ref<Node> walk(Ref<Node> node, const std::string& path, std::string* missing = nullptr) {
+        size_t start = 0;
+        while (node && start <= path.size()) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            if (!node->getChildByName(name)) {
+                if (missing) {
+                    *missing = name;
+                }
+                return nullptr;
+            }
+            node = node->child(name);
+            start = end + 1;
+        }
+        return node;
+    }
+    std::string errorText() const {
+        std::string out;
+        for (const std::string& line : errors) {
+            out += line + "\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(LayoutContractTest, EveryLayoutLoadsCleanlyWithItsPicturesAndHasARow) {
+    const std::vector<std::string> layouts = builtLayouts();
+    ASSERT_FALSE(layouts.empty());
+    for (const std::string& layout : layouts) {
+        SCOPED_TRACE(layout);
+        EXPECT_NE(findLayoutContract(layout), nullptr) << "no row in the layout contract";
+        errors.clear();
+        load(layout);
+        EXPECT_TRUE(errors.empty()) << errorText();
+        for (const std::string& image : imagesNamedBy(layout)) {
+            EXPECT_TRUE(SpriteFrameCache::getInstance().frame(image) || fs::is_regular_file(kAssets / image))
+                << image;
+        }
+    }
+    for (const LayoutContract& row : layoutContracts()) {
+        EXPECT_TRUE(std::count(layouts.begin(), layouts.end(), row.layout)) << row.layout << " is not built";
+    }
+}
+
+TEST_F(LayoutContractTest, EveryPathTheCodeReadsIsThereAndOfAUsableKind) {
+    for (const LayoutContract& row : layoutContracts()) {
+        SCOPED_TRACE(row.layout);
+        const Ref<Node> root = load(row.layout);
+        for (const ChildRead& read : row.children) {
+            std::string missing;
+            const Ref<Node> node = walk(root, read.path, &missing);
+            ASSERT_TRUE(node) << read.path << ": no child \"" << missing << "\"";
+            if (read.use == ChildUse::Picture) {
+                EXPECT_TRUE(std::dynamic_pointer_cast<Sprite>(node)) << read.path << " is not a sprite";
+            } else if (read.use == ChildUse::Resizable) {
+                EXPECT_TRUE(std::dynamic_pointer_cast<Scale9Sprite>(node) ||
+                            std::dynamic_pointer_cast<LayerColor>(node))
+                    << read.path << " is neither a nine-slice nor a colour layer";
+            }
+        }
+        if (row.playsTimeline) {
+            playCSAnimation(*root);
+            const auto before = root->getChildren();
+            std::vector<XY> start;
+            for (const auto& child : before) {
+                start.push_back(child->convertToWorldSpace());
+            }
+            stepTimelines(0.1f);
+            bool moved = false;
+            for (size_t i = 0; i < before.size(); ++i) {
+                const XY now = before[i]->convertToWorldSpace();
+                moved = moved || now.x != start[i].x || now.y != start[i].y;
+            }
+            EXPECT_TRUE(moved) << "its timeline moves nothing";
+        }
+    }
+}
+
+TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
+    for (const LayoutContract& row : layoutContracts()) {
+        const Ref<Node> root = load(row.layout);
+        for (const CaptionRead& read : row.captions) {
+            SCOPED_TRACE(row.layout + ": " + read.path);
+            const Ref<Node> shown = walk(root, read.path);
+            const Ref<Node> box = walk(root, read.box);
+            ASSERT_TRUE(shown && box);
+            const double boxW = box->getContentSize().width * std::fabs(box->getScaleX());
+            const double boxH = box->getContentSize().height * std::fabs(box->getScaleY());
+            for (const std::string& key : captionLanguages()) {
+                const Ref<Sprite> caption = Sprite::create(captionImage(read.caption, key));
+                const double w = caption->getContentSize().width * std::fabs(shown->getScaleX());
+                const double h = caption->getContentSize().height * std::fabs(shown->getScaleY());
+                EXPECT_LE(w, boxW) << key;
+                EXPECT_LE(h, boxH) << key;
+            }
+        }
+    }
+}
+
+// The track of the cars at a visible width of 540: a stadium centred on (270, 512) whose
+// straights lie 222 from the middle, corners of radius 180, lane 60 wide.
+constexpr double kMidX = 270, kMidY = 512, kHalfStraightX = 222 - 180, kHalfStraightY = 170, kRadius = 180;
+constexpr double kHalfLane = 30;
+
+// Distance of a point from the cars' path.
+double fromPath(double x, double y) {
+    const double qx = std::fabs(x - kMidX) - kHalfStraightX, qy = std::fabs(y - kMidY) - kHalfStraightY;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return std::fabs(outside + std::min(std::max(qx, qy), 0.0) - kRadius);
+}
+
+bool touchesLane(const Rect& box) {
+    for (double x = box.x; x <= box.x + box.width; x += 2) {
+        for (double y = box.y; y <= box.y + box.height; y += 2) {
+            if (fromPath(x, y) < kHalfLane) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void collectPictures(const Ref<Node>& node, const std::string& path,
+                     std::vector<std::pair<std::string, Rect>>& out) {
+    for (const auto& [name, child] : node->getChildrenNames()) {
+        const std::string childPath = path + "/" + name;
+        if (std::dynamic_pointer_cast<Sprite>(child) || std::dynamic_pointer_cast<Scale9Sprite>(child)) {
+            out.emplace_back(childPath, child->getBoundingBox());
+        }
+        collectPictures(child, childPath, out);
+    }
+}
+
+TEST_F(LayoutContractTest, MainScreenTrackAndFinishSignAgreeWithTheCarsPathAndTheHudKeepsOffTheLane) {
+    const Ref<Node> root = load("GameScene/NodeUI/GameScene");
+    const Ref<Node> runway = root->child("runway");
+    EXPECT_EQ(runway->getPositionX(), kMidX);
+    EXPECT_EQ(runway->getPositionY(), kMidY);
+
+    // The finish area spans the left straight's line between the corner heights, so that every
+    // lap passes it once and no corner reaches it.
+    const Rect finish = root->child("finishSign")->getBoundingBox();
+    const double leftX = kMidX - 222;
+    EXPECT_LT(finish.x, leftX);
+    EXPECT_GT(finish.x + finish.width, leftX);
+    EXPECT_GT(finish.y, kMidY - kHalfStraightY);
+    EXPECT_LT(finish.y + finish.height, kMidY + kHalfStraightY);
+    // Taller than a frame's travel of the first car at ten frames a second (338 units a second).
+    EXPECT_GE(finish.height, 34);
+
+    const std::vector<std::string> hud = {"levelNode", "goldNode",   "perGoldNode", "attrTab",
+                                          "vipTab",    "RoullteBtn", "goldBuffTab", "shopNode",
+                                          "speedTab",  "recycleBin"};
+    for (const std::string& name : hud) {
+        std::vector<std::pair<std::string, Rect>> pictures;
+        const Ref<Node> node = root->child(name);
+        if (std::dynamic_pointer_cast<Sprite>(node)) {
+            pictures.emplace_back(name, node->getBoundingBox());
+        }
+        collectPictures(node, name, pictures);
+        ASSERT_FALSE(pictures.empty()) << name;
+        for (const auto& [path, box] : pictures) {
+            EXPECT_FALSE(touchesLane(box))
+                << path << " at " << box.x << ", " << box.y << " " << box.width << " x " << box.height;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cm
