@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60;
+constexpr int kWarmUpFrames = 120;
 
 // Level 30: 16 slots full of cars 15..30, cars on the ten lowest slots, spread over the track.
 std::string lateGameRecord() {
@@ -74,28 +75,35 @@ struct MainScreen {
         cm::host::FileSystem::instance().addSearchPath(CM_BUILD_ASSET_DIR);
     }
     ~MainScreen() {
-        host.shutdown();
-        host.setBackend(nullptr);
+        close();
         host.reset();
         fs::remove_all(writable);
     }
-    void start(cm::host::Backend& backend) {
+    // Ends the game; before the backend it ran on goes.
+    void close() {
+        host.shutdown();
+        host.setBackend(nullptr);
+    }
+    // Starts the game on the backend, lets the 0.5 s start delay pass in one step, then runs frames
+    // until the main screen has drawn once, and `warmUp` frames more. False (the benchmark marked
+    // skipped) when the main screen does not come.
+    bool open(benchmark::State& state, cm::host::Backend& backend, int warmUp = 0) {
         host.setBackend(&backend);
         host.setProgram(
             {[this] { cm::startup(cm::GameModule::startupSteps(&bridge)); }, cm::GameModule::unload});
         host.start();
-    }
-    // The 0.5 s start delay passes in one step; then frames until the main screen has drawn once.
-    bool reachMainScreen() {
         host.frame(0.5f);
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 10 && !scene(); ++i) {
             host.frame(kFrame);
-            if (scene()) {
-                host.frame(kFrame);
-                return true;
-            }
         }
-        return false;
+        if (!scene()) {
+            state.SkipWithError("the main screen did not start");
+            return false;
+        }
+        for (int i = 0; i <= warmUp; ++i) {
+            host.frame(kFrame);
+        }
+        return true;
     }
     cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
 };
@@ -103,14 +111,9 @@ struct MainScreen {
 void GameSceneFrameNull(benchmark::State& state) {
     MainScreen screen;
     cm::host::NullBackend backend;
-    screen.start(backend);
-    if (!screen.reachMainScreen()) {
-        state.SkipWithError("the main screen did not start");
-        return;
-    }
     // The cars take off and spread before the figures start.
-    for (int i = 0; i < 120; ++i) {
-        screen.host.frame(kFrame);
+    if (!screen.open(state, backend, kWarmUpFrames)) {
+        return;
     }
     cm::host::DrawList list;
     for (auto _ : state) {
@@ -131,33 +134,36 @@ void GameSceneFrameGl(benchmark::State& state) {
         return;
     }
     cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
-    screen.start(*backend);
-    if (!screen.reachMainScreen()) {
-        state.SkipWithError("the main screen did not start");
+    if (!screen.open(state, *backend, kWarmUpFrames)) {
+        screen.close();
         return;
-    }
-    for (int i = 0; i < 120; ++i) {
-        screen.host.frame(kFrame);
     }
     for (auto _ : state) {
         screen.host.frame(kFrame);
     }
     state.counters["draw_calls"] = backend->lastDrawCalls();
     state.counters["batches"] = static_cast<double>(backend->drawList().batches().size());
+    screen.close();
 }
 BENCHMARK(GameSceneFrameGl)->Unit(benchmark::kMillisecond);
 
+// The offscreen window is made outside the timing: the figure is the game's start.
 void StartupToMainScreen(benchmark::State& state) {
     for (auto _ : state) {
-        MainScreen screen;
-        cm::host::NullBackend backend;
-        screen.start(backend);
-        if (!screen.reachMainScreen()) {
-            state.SkipWithError("the main screen did not start");
+        state.PauseTiming();
+        auto screen = std::make_unique<MainScreen>();
+        const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
+        if (!backend) {
+            return;
+        }
+        cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
+        state.ResumeTiming();
+        if (!screen->open(state, *backend)) {
+            screen->close();
             return;
         }
         state.PauseTiming();
-        screen.host.shutdown();
+        screen.reset();
         state.ResumeTiming();
     }
 }
