@@ -339,7 +339,18 @@ void GameScene::onEnterForeground() {
 }
 
 void GameScene::onKeyDown(const std::string& keyCode) {
-    if (keyCode == "L") {
+    // Test keys of the desktop build. The dialogs' own options join DialogInfo with their dialogs.
+    static const std::map<std::string, std::string, std::less<>> dialogKeys{
+        {"1", "OfflineReward"},     {"2", "LevelUp"},
+        {"3", "LevelUpCar"},        {"4", "Evaluate"},
+        {"5", "UnlockCar"},         {"7", "LuckyStar_Slot"},
+        {"8", "LuckyStar_GiftBox"}, {"9", "LuckyStar_GolddenPig"},
+        {"A", "RewardCar"}};
+    if (auto dialog = dialogKeys.find(keyCode); dialog != dialogKeys.end()) {
+        openDialog(dialog->second);
+    } else if (keyCode == "6") {
+        createLuckyStar();
+    } else if (keyCode == "L") {
         m_player->m_legion->levelUp();
     } else if (keyCode == "T") {
         resume();

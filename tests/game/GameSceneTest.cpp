@@ -10,6 +10,7 @@
 
 #include "engine/SceneManager.h"
 #include "engine/Visible.h"
+#include "game/GuideManager.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
 #include "support/GameFixture.h"
@@ -180,6 +181,177 @@ TEST_F(GameSceneTest, ANarrowScreenScalesTheRunwayAndMovesTheCounters) {
     EXPECT_NEAR(s.m_node->child("goldNode")->getPositionX(),
                 levelNode->getPositionX() + barBg->getContentSize().width * barBg->getScale() + 42, 1e-4);
     EXPECT_DOUBLE_EQ(s.m_node->child("perGoldNode")->getPositionX(), 240);
+}
+
+// Parked cars on slots 1..count of a record at `level`, none running.
+std::string parkedCars(int level, int count) {
+    std::string stop;
+    for (int i = 1; i <= count; ++i) {
+        stop += (i > 1 ? "," : "") + std::string(R"({"carID": 1, "parkingID": )") + std::to_string(i) + "}";
+    }
+    return R"({"level": )" + std::to_string(level) + R"(, "stopCars": [)" + stop + "]}";
+}
+
+RunCarInfo sendFrom(int parkingID, double y = 512) {
+    RunCarInfo info;
+    info.carID = 1;
+    info.parkingID = parkingID;
+    info.x = 492;
+    info.y = y;
+    return info;
+}
+
+TEST_F(GameSceneTest, SendingCarsFillsTheArrowsUpToTheLimitAndEndsTheTutorial) {
+    save.legion = parkedCars(1, 4);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    EXPECT_EQ(text(s.m_limitLabel), "0/3");
+    s.addRunCar(sendFrom(1, 400));
+    EXPECT_EQ(text(s.m_limitLabel), "1/3");
+    EXPECT_TRUE(legion().guide["takeOff1"]);
+    EXPECT_FALSE(legion().guide["newbieGuide"]);
+    EXPECT_EQ(legion().runCars.at(1).y, 400);
+    s.addRunCar(sendFrom(2));
+    EXPECT_TRUE(legion().guide["takeOff2"]);
+    EXPECT_TRUE(legion().guide["newbieGuide"]);
+    s.addRunCar(sendFrom(3));
+    // The fourth meets the limit: a tip, and the car stays parked.
+    const int tipsBefore = s.getChildrenCount();
+    s.addRunCar(sendFrom(4));
+    EXPECT_EQ(s.m_runCarCount, 3);
+    EXPECT_EQ(legion().runCars.count(4), 0u);
+    EXPECT_EQ(s.getChildrenCount(), tipsBefore + 1);
+    EXPECT_EQ(text(s.m_limitLabel), "3/3");
+    // A car dropped at the foot of the start area climbs from standstill.
+    RunCar& low = *s.m_runCars.at(1);
+    EXPECT_TRUE(low.m_isSpeedUping);
+    EXPECT_DOUBLE_EQ(low.m_carSprite->getPositionY(), 400);
+    // A full track of three gives no bonus.
+    EXPECT_FALSE(s.m_hasFillLimitBuff);
+}
+
+TEST_F(GameSceneTest, NoCarLeavesWhileAMergeStepShowsAndASlotWithoutACarSendsNothing) {
+    save.legion = parkedCars(1, 2);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    for (int step : {2001, 6001}) {
+        s.m_showingGuideId = step;
+        s.addRunCar(sendFrom(1));
+        EXPECT_EQ(s.m_runCarCount, 0) << step;
+    }
+    s.m_showingGuideId.reset();
+    s.addRunCar(sendFrom(3));
+    EXPECT_EQ(s.m_runCarCount, 0);
+    EXPECT_TRUE(legion().runCars.empty());
+}
+
+TEST_F(GameSceneTest, AFullTrackFromLimitSixRaisesTheGoldRatioUntilACarComesBack) {
+    save.legion = parkedCars(7, 6);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    ASSERT_EQ(s.m_limitCount, 6);
+    for (int slot = 1; slot <= 6; ++slot) {
+        s.addRunCar(sendFrom(slot));
+    }
+    EXPECT_TRUE(s.m_hasFillLimitBuff);
+    EXPECT_DOUBLE_EQ(*s.m_goldRewardRatio, 0.1);
+    s.removeRunCar(6);
+    EXPECT_FALSE(s.m_hasFillLimitBuff);
+    EXPECT_DOUBLE_EQ(*s.m_goldRewardRatio, 0);
+}
+
+TEST_F(GameSceneTest, HandlingEndsAHintAndItsFlagsClearAfterTheIdleTime) {
+    save.legion = parkedCars(3, 1);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    GuideManager& guide = GuideManager::instance();
+
+    // Dragging a parked car leaves a hint standing; any other handling ends it.
+    s.m_showingGuideId = 8001;
+    guide.createFinger();
+    s.updateHandleState(true, true);
+    EXPECT_TRUE(guide.hasFinger());
+    EXPECT_TRUE(s.m_isHandling.takeOff && s.m_isHandling.mergeCar);
+    s.updateHandleState(true);
+    EXPECT_FALSE(guide.hasFinger());
+    EXPECT_FALSE(s.m_showingGuideId);
+
+    s.updateHandleState(false);
+    runFor(9.8);
+    EXPECT_TRUE(s.m_isHandling.takeOff);
+    runFor(0.3);
+    EXPECT_FALSE(s.m_isHandling.takeOff);
+    EXPECT_FALSE(s.m_isHandling.mergeCar);
+    // A new touch before the time cancels the clearing.
+    s.updateHandleState(false);
+    runFor(5);
+    s.updateHandleState(true);
+    runFor(6);
+    EXPECT_TRUE(s.m_isHandling.takeOff);
+}
+
+TEST_F(GameSceneTest, AFingerOnAGoneNodeCountsAsNoneAndTheMaskStaysDuringTheChain) {
+    save.legion = parkedCars(1, 1);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    GuideManager& guide = GuideManager::instance();
+    Ref<Node> holder = Node::create();
+    s.addChild(*holder);
+    guide.createFinger(holder.get(), 10, 20);
+    ASSERT_TRUE(guide.hasFinger());
+    EXPECT_DOUBLE_EQ(guide.m_finger->getPositionX(), 10);
+    const Ref<Node> first = guide.m_finger;
+    guide.createFinger();
+    EXPECT_EQ(guide.m_finger, first);
+    // The holder closes, as a dialog does; its subtree is gone by the frame's end.
+    holder->removeFromParent();
+    frame();
+    EXPECT_FALSE(guide.hasFinger());
+    guide.createFinger();
+    EXPECT_TRUE(guide.hasFinger());
+    EXPECT_NE(guide.m_finger, first);
+
+    // During the newbie chain the mask outlives the step's finger; step 3002 takes it along.
+    guide.showMaskLayer(100, 200, 1.5, 20);
+    ASSERT_TRUE(guide.hasMask());
+    EXPECT_DOUBLE_EQ(guide.m_highLightArea->getPositionY(), 180);
+    s.m_showingGuideId = 1001;
+    guide.removeFinger();
+    EXPECT_TRUE(guide.hasMask());
+    EXPECT_FALSE(s.m_showingGuideId);
+    s.m_showingGuideId = 3002;
+    guide.removeFinger();
+    EXPECT_FALSE(guide.hasMask());
+
+    // A touch inside the see-through spot reaches what lies below; others are swallowed.
+    guide.showMaskLayer(300, 300);
+    const Rect spot = guide.m_highLightArea->getBoundingBox();
+    s.addRunCar(sendFrom(1));
+    RunCar& car = *s.m_runCars.at(1);
+    const Rect box = car.m_carSprite->getBoundingBox();
+    tap(box.x + 20, box.y + 20);
+    EXPECT_FALSE(car.m_hasTouchBuff);
+    EXPECT_FALSE(spot.isContainsXY(box.x + 20, box.y + 20));
+    const Rect now = car.m_carSprite->getBoundingBox();
+    guide.showMaskLayer(now.x + 20, now.y + 20, 2, 0);
+    tap(now.x + 20, now.y + 20);
+    EXPECT_TRUE(car.m_hasTouchBuff);
+}
+
+TEST_F(GameSceneTest, LeavingTheMainScreenDropsItsApplicationListener) {
+    save.legion = parkedCars(1, 1);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    std::weak_ptr<SceneNode> old = g_scene();
+    SceneManager::getInstance().switchTo("TestScene");
+    ASSERT_TRUE(reachScene("TestScene"));
+    pressKey("L");
+    EXPECT_EQ(legion().level, 1);
 }
 
 }  // namespace
