@@ -1,6 +1,6 @@
 // Start-up to the first drawn frame, headless: the gl backend's offscreen window on the director's
-// scene graph, the whole start-up sequence, then one frame drawn. Each iteration starts from nothing
-// and tears everything down again, as a reload does.
+// scene graph, the whole start-up sequence through the game module, then one frame drawn. Each
+// iteration starts from nothing and tears everything down again, as a reload does.
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +11,11 @@
 #include "core/Log.h"
 #include "core/Main.h"
 #include "engine/Director.h"
-#include "engine/EngineBase.h"
 #include "host/FileSystem.h"
 #include "host/GlBackend.h"
 #include "host/HostApp.h"
 #include "host/NativeBridge.h"
+#include "module/GameModule.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void StartupToFirstFrame(benchmark::State& state) {
         cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
         host.setBackend(backend.get());
         host.setProgram(
-            {[&bridge] { cm::startup(cm::engineStartupSteps(&bridge, nullptr)); }, cm::stopEngine});
+            {[&bridge] { cm::startup(cm::GameModule::startupSteps(&bridge)); }, cm::GameModule::unload});
         host.start();
         host.frame(1.0f / 60);
         state.PauseTiming();

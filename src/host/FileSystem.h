@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cm::host {
@@ -25,6 +26,8 @@ public:
     // Resource lookup: relative names are tried against each search path in order.
     void addSearchPath(std::string path, bool isFront = false);
     const std::vector<std::string>& searchPaths() const { return m_searchPaths; }
+    // Puts back an earlier list (a test's own paths go again).
+    void setSearchPaths(std::vector<std::string> paths) { m_searchPaths = std::move(paths); }
     // The first existing file for a resource name, or the name itself when none exists.
     std::string fullPathForFilename(std::string_view name) const;
 

@@ -14,6 +14,7 @@
 #include "player/PlayerModule.h"
 #include "player/TableFiles.h"
 #include "screen/DialogContainer.h"
+#include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
 #include "services/SdkHelper.h"
 
@@ -65,6 +66,7 @@ void GameModule::load() {
 void GameModule::unload() {
     protectedCall(clearScreenMakers);
     protectedCall(dropSwappedDialogs);
+    protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(GuideManager::reset);
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);

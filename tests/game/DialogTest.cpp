@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneManager.h"
 #include "engine/Visible.h"
+#include "game/GameProbe.h"
 #include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
-#include "support/GameFixture.h"
 
 namespace cm {
 namespace {
 
-// Hooks and closings of every probe, in order, as "<name> <hook>".
-std::vector<std::string> g_hooks;
-
-struct ProbeScene : Scene {
-    static constexpr std::string_view kModuleName = "ProbeScene";
-    void init() { Scene::init(); }
-};
+using test::probeHooks;
 
 // A dialog whose layout root holds a 200 x 200 `bg` on the visible centre.
 template <class Self>
@@ -35,6 +28,9 @@ struct ProbeDialog : Dialog {
         bg->setContentSize(200, 200);
         bg->setAnchorPoint(0.5, 0.5);
         m_csNode->addChild(*bg, 0, "bg");
+        Ref<Node> closeButton = Node::create();
+        closeButton->setPosition(90, 90);
+        m_csNode->addChild(*closeButton, 0, "close");
         addChild(*m_csNode);
         note("initNode");
     }
@@ -47,7 +43,7 @@ struct ProbeDialog : Dialog {
         Dialog::onClose();
         note("onClose");
     }
-    void note(const std::string& hook) { g_hooks.push_back(dialogName() + " " + hook); }
+    void note(const std::string& hook) { probeHooks().push_back(dialogName() + " " + hook); }
 };
 
 struct Probe : ProbeDialog<Probe> {
@@ -64,31 +60,31 @@ struct Quick : ProbeDialog<Quick> {
     bool isQuickExit() const override { return true; }
 };
 
-struct DialogTest : test::GameFixture {
-    void SetUp() override {
-        GameFixture::SetUp();
-        g_hooks.clear();
-        firstScene = "ProbeScene";
-        addMakers = [] {
-            SceneManager::getInstance().registerScene<ProbeScene>("ProbeScene");
-            registerDialog<Probe>();
-            registerDialog<Other>();
-            registerDialog<Third>();
-            registerDialog<Quick>();
-        };
-        ASSERT_TRUE(startGame());
-        ASSERT_TRUE(reachScene("ProbeScene"));
+// A full-screen background child moves the close button to the visible area's top-left corner.
+struct Framed : ProbeDialog<Framed> {
+    static constexpr std::string_view kModuleName = "Dialogs.Framed";
+    void initNode(const DialogInfo& info) override {
+        ProbeDialog::initNode(info);
+        Ref<Node> mainbg = Node::create();
+        mainbg->setContentSize(540, 960);
+        m_csNode->addChild(*mainbg, -1, "mainbg");
     }
-    Scene& scene() { return static_cast<Scene&>(*g_scene()); }
-    std::vector<std::string> names() const {
+};
+
+struct DialogTest : test::ProbeSceneTest {
+    void enterMakers() override {
+        registerDialog<Framed>();
+        registerDialog<Probe>();
+        registerDialog<Other>();
+        registerDialog<Third>();
+        registerDialog<Quick>();
+    }
+    std::vector<std::string> names() {
         std::vector<std::string> list;
-        for (const Ref<Dialog>& dialog : static_cast<Scene&>(*g_scene()).m_dialogList) {
+        for (const Ref<Dialog>& dialog : scene().m_dialogList) {
             list.push_back(dialog->dialogName());
         }
         return list;
-    }
-    bool saw(const std::string& line) const {
-        return std::find(g_hooks.begin(), g_hooks.end(), line) != g_hooks.end();
     }
 };
 
@@ -118,19 +114,20 @@ TEST_F(DialogTest, TheDialogOnTopAnswersExistAndAnOlderOneOfTheNameIsSwappedAtTh
 
 TEST_F(DialogTest, HooksRunInOrderAndButtonsBindOnlyAfterTheOpeningFade) {
     DialogOpen open = scene().openDialog("Probe");
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Probe initNode"}));
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"Probe initNode"}));
     frame();
     EXPECT_FALSE(open.dialog->isVisible());
     frames(2);
     EXPECT_TRUE(open.dialog->isVisible());
     EXPECT_FALSE(saw("Probe initTouchEvent"));
     runFor(0.25);
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Probe initNode", "Probe initTouchEvent", "Probe onOpen"}));
+    EXPECT_EQ(probeHooks(),
+              (std::vector<std::string>{"Probe initNode", "Probe initTouchEvent", "Probe onOpen"}));
 }
 
 TEST_F(DialogTest, ADialogClosedWhileItOpensNeverRunsOnOpen) {
     for (int opened : {0, 3}) {
-        g_hooks.clear();
+        probeHooks().clear();
         DialogOpen open = scene().openDialog("Probe");
         frames(opened);  // 0: before the open timer; 3: during the opening fade
         open.dialog->close();
@@ -147,10 +144,10 @@ TEST_F(DialogTest, CloseAllClosesFromTheTopDownAndASecondCloseDoesNothing) {
         dialogs.push_back(scene().openDialog(name).dialog);
     }
     runFor(0.5);
-    g_hooks.clear();
+    probeHooks().clear();
     scene().closeAllDialog();
     dialogs[2]->close();
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Third onClose", "Other onClose", "Probe onClose"}));
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"Third onClose", "Other onClose", "Probe onClose"}));
     EXPECT_TRUE(scene().m_dialogList.empty());
     EXPECT_EQ(scene().getDialog("Probe"), nullptr);
     EXPECT_FALSE(scene().removerDialog(*dialogs[0]));
@@ -162,13 +159,13 @@ TEST_F(DialogTest, ChildDialogsCloseTopFirstEachTwoTenthsOfASecondBeforeTheirPar
     parent->openDialog("Third");
     EXPECT_EQ(scene().getDialog("Third"), parent->m_dialogList.back());
     runFor(0.5);
-    g_hooks.clear();
+    probeHooks().clear();
     parent->close();
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Third onClose"}));
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"Third onClose"}));
     runFor(0.22);
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Third onClose", "Other onClose"}));
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"Third onClose", "Other onClose"}));
     runFor(0.22);
-    EXPECT_EQ(g_hooks, (std::vector<std::string>{"Third onClose", "Other onClose", "Probe onClose"}));
+    EXPECT_EQ(probeHooks(), (std::vector<std::string>{"Third onClose", "Other onClose", "Probe onClose"}));
 }
 
 TEST_F(DialogTest, ATouchOutsideTheBackgroundClosesAQuickExitDialogOnlyOnceItIsOpen) {
@@ -187,6 +184,15 @@ TEST_F(DialogTest, ATouchOutsideTheBackgroundClosesAQuickExitDialogOnlyOnceItIsO
     runFor(0.3);
     tap(static_cast<float>(centre.x), 50);
     EXPECT_FALSE(probe->m_isClose);
+}
+
+TEST_F(DialogTest, TheCloseButtonMovesToTheCornerOnlyWithAFullScreenBackground) {
+    const Ref<Node> plain = scene().openDialog("Probe").dialog->m_csNode->child("close");
+    EXPECT_DOUBLE_EQ(plain->getPositionX(), 90);
+    EXPECT_DOUBLE_EQ(plain->getPositionY(), 90);
+    const Ref<Node> framed = scene().openDialog("Framed").dialog->m_csNode->child("close");
+    EXPECT_DOUBLE_EQ(framed->getPositionX(), -0.5 * visible().width);
+    EXPECT_DOUBLE_EQ(framed->getPositionY(), 0.5 * visible().height);
 }
 
 TEST_F(DialogTest, AnUnknownNameIsALoggedErrorAndOpensNothing) {

@@ -27,6 +27,7 @@ void GameFixture::SetUp() {
     host.reset();
     host::setAudioDevice(&audio);
     m_oldWritablePath = host::FileSystem::instance().writablePath();
+    m_oldSearchPaths = host::FileSystem::instance().searchPaths();
     host::FileSystem::instance().setWritablePath(m_dir.path());
     host::FileSystem::instance().addSearchPath(CM_BUILD_ASSET_DIR);
     host.setAssetPath(CM_BUILD_ASSET_DIR);
@@ -48,6 +49,7 @@ void GameFixture::TearDown() {
     PlayerEnv::install({});
     mathx::setRandomSource(nullptr);
     host::FileSystem::instance().setWritablePath(m_oldWritablePath);
+    host::FileSystem::instance().setSearchPaths(m_oldSearchPaths);
     BridgeTest::TearDown();
 }
 
@@ -76,6 +78,11 @@ bool GameFixture::startGame() {
         return false;
     }
     host.setBackend(&backend());
+    if (frameSize) {
+        if (std::optional<GLView> view = Director::getInstance().getOpenGLView()) {
+            view->setFrameSize(frameSize->first, frameSize->second);
+        }
+    }
     if (!firstScene.empty()) {
         host.setConfigText(R"({"sceneName": ")" + firstScene + R"("})");
     }

@@ -12,8 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Value.h"
 #include "engine/SceneNode.h"
@@ -79,6 +82,8 @@ protected:
     long long deviceTime = kDeviceTime;
     // The first scene by name, through the host's configuration text; empty: the platform's default.
     std::string firstScene;
+    // The window's size in pixels; unset: the design size. The visible width follows it (fixed height).
+    std::optional<std::pair<double, double>> frameSize;
     // Runs once the game's makers are entered, before the first scene starts (test scenes, dialogs).
     std::function<void()> addMakers;
     host::HostApp& host = host::HostApp::instance();
@@ -92,6 +97,7 @@ private:
 
     TempDir m_dir;
     std::string m_oldWritablePath;
+    std::vector<std::string> m_oldSearchPaths;
     bool m_started = false;
 };
 
