@@ -25,6 +25,7 @@
 #include "engine/TextureCache.h"
 #include "host/FileSystem.h"
 #include "host/SceneGraph.h"
+#include "support/ImageCompare.h"
 
 namespace cm {
 namespace {
@@ -169,6 +170,23 @@ TEST_F(LayoutContractTest, EveryPathTheCodeReadsIsThereAndOfAUsableKind) {
     }
 }
 
+// The languages in which the caption, drawn at the scale of `shown`, overflows the box's content
+// (times its scale).
+std::vector<std::string> captionOverflows(const Node& shown, const Node& box, const std::string& caption) {
+    const double boxW = box.getContentSize().width * std::fabs(box.getScaleX());
+    const double boxH = box.getContentSize().height * std::fabs(box.getScaleY());
+    std::vector<std::string> overflows;
+    for (const std::string& key : captionLanguages()) {
+        const Ref<Sprite> picture = Sprite::create(captionImage(caption, key));
+        const double w = picture->getContentSize().width * std::fabs(shown.getScaleX());
+        const double h = picture->getContentSize().height * std::fabs(shown.getScaleY());
+        if (w > boxW || h > boxH) {
+            overflows.push_back(key);
+        }
+    }
+    return overflows;
+}
+
 TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
     for (const LayoutContract& row : layoutContracts()) {
         const Ref<Node> root = load(row.layout);
@@ -177,17 +195,18 @@ TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
             const Ref<Node> shown = walk(root, read.path);
             const Ref<Node> box = walk(root, read.box);
             ASSERT_TRUE(shown && box);
-            const double boxW = box->getContentSize().width * std::fabs(box->getScaleX());
-            const double boxH = box->getContentSize().height * std::fabs(box->getScaleY());
-            for (const std::string& key : captionLanguages()) {
-                const Ref<Sprite> caption = Sprite::create(captionImage(read.caption, key));
-                const double w = caption->getContentSize().width * std::fabs(shown->getScaleX());
-                const double h = caption->getContentSize().height * std::fabs(shown->getScaleY());
-                EXPECT_LE(w, boxW) << key;
-                EXPECT_LE(h, boxH) << key;
-            }
+            EXPECT_TRUE(captionOverflows(*shown, *box, read.caption).empty());
         }
     }
+    // A box that holds the Chinese caption but not the English one, two to three times as wide.
+    SpriteFrameCache::getInstance().addPlist("Wordart");
+    const Ref<Node> zh = Sprite::create(captionImage("OfflineTitle", "zh"));
+    const Ref<Node> en = Sprite::create(captionImage("OfflineTitle", "en"));
+    ASSERT_GT(en->getContentSize().width, 2 * zh->getContentSize().width);
+    const Ref<Node> shown = Node::create();
+    shown->setScale(0.5);
+    EXPECT_EQ(captionOverflows(*shown, *zh, "OfflineTitle"), std::vector<std::string>{"en"});
+    EXPECT_TRUE(captionOverflows(*shown, *en, "OfflineTitle").empty());
 }
 
 // The track of the cars at a visible width of 540: a stadium centred on (270, 512) whose
@@ -256,6 +275,75 @@ TEST_F(LayoutContractTest, MainScreenTrackAndFinishSignAgreeWithTheCarsPathAndTh
             EXPECT_FALSE(touchesLane(box))
                 << path << " at " << box.x << ", " << box.y << " " << box.width << " x " << box.height;
         }
+    }
+}
+
+// Points of the cars' path at a visible width, each with the path's outward normal: the two
+// vertical straights, the four corner arcs and, while they have a length, the top and bottom
+// straights (the track geometry of the main screen).
+struct PathPoint {
+    double x, y, nx, ny;
+};
+std::vector<PathPoint> carsPath(double visibleWidth) {
+    const double s = std::min(1.0, visibleWidth / 540), half = 222 * s, straight = 2 * half - 2 * kRadius;
+    const double leftX = visibleWidth / 2 - half, rightX = visibleWidth / 2 + half;
+    const double leftCx = visibleWidth / 2 - straight / 2, rightCx = visibleWidth / 2 + straight / 2;
+    const double topCy = kMidY + kHalfStraightY, bottomCy = kMidY - kHalfStraightY;
+    std::vector<PathPoint> points;
+    for (double y = bottomCy; y <= topCy; y += 5) {
+        points.push_back({leftX, y, -1, 0});
+        points.push_back({rightX, y, 1, 0});
+    }
+    for (double x = leftCx; x <= rightCx; x += 5) {
+        points.push_back({x, topCy + kRadius, 0, 1});
+        points.push_back({x, bottomCy - kRadius, 0, -1});
+    }
+    for (int degree = 0; degree <= 90; degree += 3) {
+        const double c = std::cos(degree * M_PI / 180), n = std::sin(degree * M_PI / 180);
+        points.push_back({rightCx + kRadius * c, topCy + kRadius * n, c, n});
+        points.push_back({leftCx - kRadius * c, topCy + kRadius * n, -c, n});
+        points.push_back({leftCx - kRadius * c, bottomCy - kRadius * n, -c, -n});
+        points.push_back({rightCx + kRadius * c, bottomCy - kRadius * n, c, -n});
+    }
+    return points;
+}
+
+TEST_F(LayoutContractTest, TheRunwayPictureCarriesTheCarsPathAtEveryWidth) {
+    constexpr double kPixels = 2;  // pixels of the picture to a unit of the screen
+    const auto picture = cm::testing::loadPng((kAssets / "GameScene/main_runway.png").string());
+    ASSERT_TRUE(picture);
+    // Asphalt: opaque, neither the infield's green, nor a kerb's red or white, nor an edge line.
+    const auto onLane = [&](double px, double py) {
+        const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
+        if (x < 0 || y < 0 || x >= picture->width || y >= picture->height) {
+            return false;
+        }
+        const uint8_t* p = &picture->rgba[(static_cast<size_t>(y) * picture->width + x) * 4];
+        const bool grass = p[1] > p[0] + 20 && p[1] > p[2];
+        const bool kerb = p[0] > 200 && p[1] < 150;
+        const bool white = std::min({p[0], p[1], p[2]}) > 215;
+        return p[3] > 200 && !grass && !kerb && !white;
+    };
+    // The picture is drawn at scale 0.5 in the runway node, which the layout puts on (W/2, 512) and
+    // the screen scales by s in x when s < 1, which narrows the lane in x and turns its corners into
+    // ellipses. A car is 42 across: its middle and a good part of it stay on the asphalt, between the edge
+    // lines 26 from the lane's middle, down to the width of a 9:19.5 phone (443) and at 432, where the
+    // straights have no length left.
+    struct Case {
+        double width, across;
+    };
+    for (const Case& c : {Case{540, 22}, Case{480, 16}, Case{443, 14}, Case{432, 12}}) {
+        SCOPED_TRACE(c.width);
+        const double s = std::min(1.0, c.width / 540);
+        int off = 0;
+        for (const PathPoint& point : carsPath(c.width)) {
+            for (const double across : {-c.across, 0.0, c.across}) {
+                const double x = point.x + point.nx * across, y = point.y + point.ny * across;
+                off += !onLane(picture->width / 2.0 + (x - c.width / 2) / s * kPixels,
+                               picture->height / 2.0 - (y - kMidY) * kPixels);
+            }
+        }
+        EXPECT_EQ(off, 0);
     }
 }
 

@@ -41,8 +41,12 @@ void lanePath(cairo_t* cr, double cx, double cy, double laneW, double laneH, dou
 
 // The track: kerbs, asphalt, edge lines and a dashed centre line along a stadium whose
 // centre line is `lane` (w,h) with corner `radius`, around a mown infield. The picture's
-// middle is the stadium's middle.
+// middle is the stadium's middle. Lengths are in screen units, `scale` pixels each.
 void paintRunway(cairo_t* cr, const Record& r, double w, double h) {
+    const double pixels = r.number("scale", 1);
+    cairo_scale(cr, pixels, pixels);
+    w /= pixels;
+    h /= pixels;
     auto lane = r.numbers("lane", {444, 700});
     double laneW = lane.at(0), laneH = lane.at(1);
     double radius = r.number("radius", 180);
@@ -182,7 +186,7 @@ void paintCloud(cairo_t* cr, const Record& r, double w, double h) {
 void paintBin(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#ff6b5a");
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    glow(cr, w / 2, h * 0.55, w * 0.5, {1, 1, 1, 0.35});
+    glow(cr, w / 2, h / 2, std::min(w, h) * 0.5, {1, 1, 1, 0.35});
     // Body, narrowing to the bottom.
     outlinedPolygon(cr,
                     {{w * 0.22, h * 0.34}, {w * 0.78, h * 0.34}, {w * 0.72, h * 0.92}, {w * 0.28, h * 0.92}},
@@ -235,10 +239,23 @@ void paintBadge(cairo_t* cr, const Record& r, double w, double h) {
 }
 
 // The speed panel's dial: a disc with a dark rim that the countdown ring sits on; `hollow`
-// draws only the rim (the ring's frame, drawn over the ring).
+// draws only the rim (the ring's frame, drawn over the ring) and `band` only the ring itself,
+// the picture that a radial progress cuts.
 void paintDial(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#2b5fc7");
     double cx = w / 2, cy = h / 2, rad = std::min(w, h) * 0.46;
+    if (r.has("band")) {
+        cairo_arc(cr, cx, cy, rad * 0.86, 0, 2 * M_PI);
+        cairo_set_line_width(cr, rad * 0.24);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - rad, 0, cy + rad);
+        Rgba top = lighter(c, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, 1);
+        cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 1);
+        cairo_set_source(cr, p);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(p);
+        return;
+    }
     if (r.has("hollow")) {
         for (double edge : {1.0, 0.72}) {
             cairo_arc(cr, cx, cy, rad * edge, 0, 2 * M_PI);
@@ -386,7 +403,12 @@ void paintSplash(cairo_t* cr, const Record&, double w, double h) {
 
 // The game's name in word art over a car silhouette and a gold ribbon.
 void paintLogo(cairo_t* cr, const Record& r, double w, double h) {
-    glow(cr, w / 2, h * 0.5, w * 0.5, {1, 1, 0.9, 0.5});
+    // A soft light that fades out inside the picture's edges.
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, w / h, 1);
+    glow(cr, 0, 0, h * 0.5, {1, 1, 0.9, 0.5});
+    cairo_restore(cr);
     // Ribbon behind the lower word.
     Rgba ribbon = colorArg(r, "color", "#ff5a4e");
     outlinedPolygon(cr,
