@@ -354,5 +354,48 @@ TEST_F(GameSceneTest, LeavingTheMainScreenDropsItsApplicationListener) {
     EXPECT_EQ(legion().level, 1);
 }
 
+TEST_F(GameSceneTest, AVipPlayerHasMoreSlotsAndPlacesAndTheTabKeepsItsLabelsWhileHidden) {
+    save.legion = R"({"level": 1, "gold": "12345", "isVip": true})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    EXPECT_EQ(text(s.m_limitLabel), "0/5");
+    ASSERT_EQ(s.m_parkingList.size(), 7u);
+    // The two VIP slots stand just below the plus slot.
+    EXPECT_TRUE(s.m_parkingList[6]->m_isPlusSign);
+    EXPECT_DOUBLE_EQ(*s.m_goldRewardRatio, 0.1);
+    EXPECT_FALSE(s.m_node->child("attrTab")->isVisible());
+    EXPECT_EQ(text(s.m_discountLabel), "+10%");
+    EXPECT_EQ(text(s.m_rewardLabel), "+10%");
+    EXPECT_EQ(text(s.m_goldLabel), "12.3k");
+    EXPECT_DOUBLE_EQ(s.m_node->child("goldNode")->child("bg")->getContentSize().width,
+                     s.m_goldLabel->getContentSize().width * 0.2 + 150);
+}
+
+TEST_F(GameSceneTest, TheEndOfVipSendsTheLowestSurplusCarsBack) {
+    // Level 4 allows four cars, six with VIP; six run, cars 1..6 on slots 6..1.
+    std::string stop;
+    std::string run;
+    for (int slot = 1; slot <= 6; ++slot) {
+        const std::string car = std::to_string(7 - slot);
+        const std::string at = std::to_string(slot);
+        stop += (slot > 1 ? "," : "") + std::string(R"({"carID": )") + car + R"(, "parkingID": )" + at +
+                R"(, "isRunning": true})";
+        run += (slot > 1 ? "," : "") + std::string(R"({"carID": )") + car + R"(, "parkingID": )" + at +
+               R"(, "x": 48, "y": 500})";
+    }
+    save.legion = R"({"level": 4, "isVip": true, "stopCars": [)" + stop + R"(], "runCars": [)" + run + "]}";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    ASSERT_EQ(s.m_runCarCount, 6);
+    s.removeVipLimit();
+    EXPECT_EQ(s.m_runCarCount, 4);
+    EXPECT_EQ(s.m_runCars.count(6), 0u);  // car 1
+    EXPECT_EQ(s.m_runCars.count(5), 0u);  // car 2
+    EXPECT_EQ(legion().runCars.size(), 4u);
+    EXPECT_FALSE(legion().stopCars.at(6).isRunning);
+}
+
 }  // namespace
 }  // namespace cm
