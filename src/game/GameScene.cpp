@@ -288,7 +288,7 @@ void GameScene::initListener() {
     on("legion_removeSpeedBuff", [](GameScene& s, const EventArgs&) { s.updateCarsSpeed(); });
     on("onSubscribe", [](GameScene&, const EventArgs&) {});
     on("onUnsubscribe", [](GameScene&, const EventArgs&) {});
-    on("ad_oneKeyBuyCar", [](GameScene&, const EventArgs&) {});
+    on("ad_oneKeyBuyCar", [](GameScene& s, const EventArgs&) { s.openDialog("RewardCar"); });
     NativeCall::addListener(*this, 9001, [this](const CallbackParams& params) { onUpdateState(params); });
 }
 
@@ -299,16 +299,22 @@ void GameScene::update(float delta) {
     if (m_isPauseGame || !alive()) {
         return;
     }
-    // A car's lap may change the maps (a dialog, a skill): step over copies.
-    for (auto cars : {m_runCars, m_prestigeCars}) {
-        for (auto& [id, car] : cars) {
-            car->update(delta);
-        }
+    // A lap may change the maps (a dialog, a skill, a removal): each set is stepped from a snapshot, and a
+    // car removed meanwhile is dead and does nothing.
+    m_carSnapshot.clear();
+    for (const auto& [id, car] : m_runCars) {
+        m_carSnapshot.push_back(car);
     }
-    auto phantoms = m_phantoms;
-    for (auto& [key, car] : phantoms) {
+    for (const auto& [id, car] : m_prestigeCars) {
+        m_carSnapshot.push_back(car);
+    }
+    for (const auto& [key, car] : m_phantoms) {
+        m_carSnapshot.push_back(car);
+    }
+    for (const std::shared_ptr<RunCar>& car : m_carSnapshot) {
         car->update(delta);
     }
+    m_carSnapshot.clear();
     updateAdsCD(delta);
     updateStarPos(delta);
     std::vector<std::string> spent;

@@ -227,7 +227,8 @@ public:
     std::map<int, Ref<Node>> m_bottomShadows;
 
 private:
-    bool m_isListening = false;
+    // The cars of one frame's step, kept to spare the allocation.
+    std::vector<std::shared_ptr<RunCar>> m_carSnapshot;
 };
 
 }  // namespace cm

@@ -397,5 +397,24 @@ TEST_F(GameSceneTest, TheEndOfVipSendsTheLowestSurplusCarsBack) {
     EXPECT_FALSE(legion().stopCars.at(6).isRunning);
 }
 
+TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLength) {
+    save.legion = kOneCarRunning;
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    runFor(2);
+    GameScene& s = scene();
+    RunCar& car = *s.m_runCars.at(1);
+    s.pauseGame();
+    const XY held = car.m_carSprite->getPosition();
+    runFor(1);
+    EXPECT_EQ(car.m_carSprite->getPosition(), held);
+    s.resumeGame();
+    // On the top straight: half a second of travel at 338 units a second, while timers see 0.1 s.
+    car.m_carSprite->setPosition(300, 862);
+    frame(0.5f);
+    EXPECT_NEAR(car.m_carSprite->getPositionX(), 300 - car.m_speed * 0.5, 1e-3);
+    EXPECT_NEAR(car.m_speed, 1978.4 / 5.85, 1e-9);
+}
+
 }  // namespace
 }  // namespace cm
