@@ -30,6 +30,21 @@ protected:
     static std::string text(const Ref<LabelFrame>& label) {
         return label->nativeAs<host::FrameFontLabel>()->string();
     }
+    // The game on a screen `width` wide: its visible area is in place before the main screen is made.
+    bool startAtWidth(double width) {
+        if (!startGame()) {
+            return false;
+        }
+        VisibleInputs area;
+        area.w = width;
+        area.h = 960;
+        area.designWidth = 540;
+        area.designHeight = 960;
+        area.frameWidth = width;
+        area.frameHeight = 960;
+        initVisible(area);
+        return reachMainScreen();
+    }
     // The middle of the car's touch square.
     void tapCar(const RunCar& car) {
         const Rect box = car.m_carSprite->getBoundingBox();
@@ -158,17 +173,7 @@ TEST_F(GameSceneTest, LevelSixteenHasThirteenSlotsThreeOnTop) {
 }
 
 TEST_F(GameSceneTest, ANarrowScreenScalesTheRunwayAndMovesTheCounters) {
-    ASSERT_TRUE(startGame());
-    // The visible area of a 480-wide screen, in place before the main screen is made.
-    VisibleInputs narrow;
-    narrow.w = 480;
-    narrow.h = 960;
-    narrow.designWidth = 540;
-    narrow.designHeight = 960;
-    narrow.frameWidth = 480;
-    narrow.frameHeight = 960;
-    initVisible(narrow);
-    ASSERT_TRUE(reachMainScreen());
+    ASSERT_TRUE(startAtWidth(480));
     GameScene& s = scene();
     const double scale = 480.0 / 540;
     Ref<Node> runway = s.m_node->child("runway");
@@ -181,6 +186,16 @@ TEST_F(GameSceneTest, ANarrowScreenScalesTheRunwayAndMovesTheCounters) {
     EXPECT_NEAR(s.m_node->child("goldNode")->getPositionX(),
                 levelNode->getPositionX() + barBg->getContentSize().width * barBg->getScale() + 42, 1e-4);
     EXPECT_DOUBLE_EQ(s.m_node->child("perGoldNode")->getPositionX(), 240);
+}
+
+TEST_F(GameSceneTest, AWideScreenKeepsTheRunwayAndCentresTheCounters) {
+    ASSERT_TRUE(startAtWidth(600));
+    GameScene& s = scene();
+    EXPECT_DOUBLE_EQ(s.m_node->child("runway")->getScaleX(), 1);
+    EXPECT_DOUBLE_EQ(s.m_rightX - s.m_leftX, 444);
+    EXPECT_DOUBLE_EQ(s.m_node->child("levelNode")->getPositionX(), 140);
+    EXPECT_DOUBLE_EQ(s.m_node->child("goldNode")->getPositionX(), 330);
+    EXPECT_DOUBLE_EQ(s.m_node->child("bg")->getContentSize().width, 600);
 }
 
 // Parked cars on slots 1..count of a record at `level`, none running.
