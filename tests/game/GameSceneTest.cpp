@@ -82,7 +82,7 @@ TEST_F(GameSceneTest, SavedCarLapsAndPaysTwiceInTenSeconds) {
     EXPECT_EQ(text(scene().m_perGoldLabel), "4");
 }
 
-TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
+TEST_F(GameSceneTest, TouchWindAndSpeedBoostsSetTheSpeedAndOnlyPrestigeCarsTakeATouchUnderTheSpeedBoost) {
     save.legion = kOneCarRunning;
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(reachMainScreen());
@@ -99,6 +99,12 @@ TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
     EXPECT_DOUBLE_EQ(car.m_speed, base);
     EXPECT_FALSE(car.m_hasTouchBuff);
 
+    // The wind boost adds its ratio.
+    car.strongWindSpeedUp(5, 1, 0.25);
+    EXPECT_DOUBLE_EQ(car.m_speed, 1.25 * base);
+    runFor(1.1);
+    EXPECT_DOUBLE_EQ(car.m_speed, base);
+
     // Under the speed boost the touch is refused: no second boost, no effect.
     legion().speedBuff.multiply = 3;
     legion().speedBuff.duration = 60;
@@ -108,6 +114,21 @@ TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
     tapCar(car);
     EXPECT_DOUBLE_EQ(car.m_speed, 3 * base);
     EXPECT_FALSE(car.m_hasTouchBuff);
+
+    // A prestige car ignores the speed boost and still takes the touch boost.
+    RunCarInfo info;
+    info.carID = 31;
+    info.x = 48;
+    info.y = 600;
+    auto prestige = RunCar::create(scene(), info);
+    scene().m_prestigeCars[31] = prestige;
+    runFor(0.5);
+    const double own = prestige->m_speed;
+    EXPECT_DOUBLE_EQ(own, 1978.4 / 4.8);
+    EXPECT_NE(prestige->m_streakNode, nullptr);
+    tapCar(*prestige);
+    EXPECT_TRUE(prestige->m_hasTouchBuff);
+    EXPECT_DOUBLE_EQ(prestige->m_speed, 2 * own);
 }
 
 TEST_F(GameSceneTest, ACarRestoredInTheFinishAreaEarnsAtItsFirstUniformStep) {
@@ -125,6 +146,15 @@ TEST_F(GameSceneTest, ACarRestoredInTheFinishAreaEarnsAtItsFirstUniformStep) {
     // Staying inside counts once.
     frames(2);
     EXPECT_EQ(legion().gold, BigInt(225LL));
+    // Leaving and entering again counts another: 25 x (1 + 0.2) x 2 under the gold boost.
+    scene().m_goldRewardRatio = 0.2;
+    legion().goldBuff.duration = 60;
+    car.m_carSprite->setPosition(scene().m_leftX, sign.y + sign.height + 20);
+    frame();
+    EXPECT_FALSE(car.m_isFinished);
+    car.m_carSprite->setPosition(scene().m_leftX, sign.y + sign.height / 2);
+    frame();
+    EXPECT_EQ(legion().gold, BigInt(285LL));
 }
 
 TEST_F(GameSceneTest, ACarTakenOffTheTrackStopsAtOnce) {
