@@ -13,6 +13,8 @@
 #include "game/GuideManager.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
+#include "screen/ScreenRegistry.h"
 #include "support/GameFixture.h"
 
 namespace cm {
@@ -459,6 +461,41 @@ TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLeng
     frame(0.5f);
     EXPECT_NEAR(car.m_carSprite->getPositionX(), 300 - car.m_speed * 0.5, 1e-3);
     EXPECT_NEAR(car.m_speed, 1978.4 / 5.85, 1e-9);
+}
+
+// Stand-ins for the level-up and car-unlocked dialogs.
+template <class Self>
+struct StandInDialog : Dialog {
+    void initNode(const DialogInfo&) override {
+        m_csNode = Node::create();
+        addChild(*m_csNode);
+    }
+};
+struct LevelUpStandIn : StandInDialog<LevelUpStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
+};
+struct UnlockCarStandIn : StandInDialog<UnlockCarStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.UnlockCar";
+};
+
+TEST_F(GameSceneTest, TheLevelUpDialogWaitsForTheCarUnlockedDialog) {
+    addMakers = [] {
+        registerDialog<LevelUpStandIn>();
+        registerDialog<UnlockCarStandIn>();
+    };
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    s.openDialog("UnlockCar");
+    legion().levelUp();
+    runFor(1);
+    EXPECT_EQ(s.getDialog("LevelUp"), nullptr);
+    EXPECT_TRUE(s.m_timer->getTimer(std::string("openLevelUpDialog")));
+    s.closeDialog("UnlockCar");
+    runFor(1);
+    EXPECT_NE(s.getDialog("LevelUp"), nullptr);
+    EXPECT_FALSE(s.m_timer->getTimer(std::string("openLevelUpDialog")));
+    EXPECT_EQ(s.m_dialogList.size(), 1u);
 }
 
 }  // namespace
