@@ -498,5 +498,26 @@ TEST_F(GameSceneTest, TheLevelUpDialogWaitsForTheCarUnlockedDialog) {
     EXPECT_EQ(s.m_dialogList.size(), 1u);
 }
 
+TEST_F(GameSceneTest, DesktopKeysPauseForShortRunsAndResume) {
+    save.legion = kOneCarRunning;
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    runFor(2);
+    RunCar& car = *scene().m_runCars.at(1);
+    for (int press = 0; press < 2; ++press) {
+        pressKey("P");
+        runFor(0.2);
+        const XY held = car.m_carSprite->getPosition();
+        runFor(1);
+        EXPECT_EQ(car.m_carSprite->getPosition(), held) << press;
+    }
+    pressKey("T");
+    const XY before = car.m_carSprite->getPosition();
+    runFor(0.5);
+    EXPECT_NE(car.m_carSprite->getPosition(), before);
+    pressKey("L");
+    EXPECT_EQ(legion().level, 2);
+}
+
 }  // namespace
 }  // namespace cm
