@@ -519,5 +519,39 @@ TEST_F(GameSceneTest, DesktopKeysPauseForShortRunsAndResume) {
     EXPECT_EQ(legion().level, 2);
 }
 
+struct CreateParkingStandIn : StandInDialog<CreateParkingStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.CreateParkingDialog";
+};
+
+TEST_F(GameSceneTest, ANewSlotIsFlaggedOnceAndThePlusSlotOpensItsOfferAfterTheTutorial) {
+    save.legion = R"({"level": 2})";
+    addMakers = [] { registerDialog<CreateParkingStandIn>(); };
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    s.resetParking(true);
+    ASSERT_EQ(s.m_newParkingID, 5);
+    const int children = s.m_node->getChildrenCount();
+    s.showNewParkingFlag();
+    EXPECT_EQ(s.m_node->getChildrenCount(), children + 1);
+    EXPECT_FALSE(s.m_newParkingID);
+    s.showNewParkingFlag();
+    EXPECT_EQ(s.m_node->getChildrenCount(), children + 1);
+    runFor(2);
+    EXPECT_EQ(s.m_node->getChildrenCount(), children);
+
+    // The plus slot answers only once the newbie chain is done.
+    const Ref<ParkingSlot> plus = s.m_parkingList.back();
+    ASSERT_TRUE(plus->m_isPlusSign);
+    const XY at = plus->getPosition();
+    tap(at.x, at.y);
+    runFor(0.5);
+    EXPECT_EQ(s.getDialog("CreateParkingDialog"), nullptr);
+    legion().guide["newbieGuide"] = true;
+    tap(at.x, at.y);
+    runFor(0.5);
+    EXPECT_NE(s.getDialog("CreateParkingDialog"), nullptr);
+}
+
 }  // namespace
 }  // namespace cm
