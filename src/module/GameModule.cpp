@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
+#include "game/GameScene.h"
+#include "game/GuideManager.h"
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
@@ -32,8 +34,7 @@ void registerScenes() {
     scenes.registerScene<LoginScene>("LoginScene");
     scenes.registerScene<MenuScene>("MenuScene");
     scenes.registerScene<TestScene>("TestScene");
-    // ---- The main screen: scenes.registerScene<GameScene>("GameScene") goes here. Until it is entered,
-    // the splash's switch to "GameScene" is the scene manager's logged error.
+    scenes.registerScene<GameScene>("GameScene");
 }
 
 // Dialogs by "Dialogs.<name>": registerDialog<Shop>() and the like, one line per dialog.
@@ -66,6 +67,7 @@ void GameModule::unload() {
     protectedCall(clearScreenMakers);
     protectedCall(dropSwappedDialogs);
     protectedCall([] { Scene::noticeQueue().clear(); });
+    protectedCall(GuideManager::reset);
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
     stopEngine();

@@ -1,5 +1,6 @@
-// Cars: a side view for parked cars (stop images) and a top view, nose to +x, for cars
-// on the track (run images). Shape follows the car's class, colour its place in the class.
+// Cars: a side view for parked cars (stop images) and a top view for cars on the track (run images),
+// painted with the nose to +x and turned nose up on a tall canvas. Shape follows the car's class,
+// colour its place in the class.
 #include <cmath>
 #include <stdexcept>
 
@@ -462,7 +463,23 @@ const TopShape& topShape(const std::string& name) {
     return it->second;
 }
 
+void paintCarTopAcross(cairo_t* cr, const Record& r, double w, double h);
+
+// The track moves a car's picture as if its nose pointed up the screen: a canvas taller than wide is
+// painted as the wide car turned a quarter counter-clockwise.
 void paintCarTop(cairo_t* cr, const Record& r, double w, double h) {
+    if (h <= w) {
+        paintCarTopAcross(cr, r, w, h);
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, 0, h);
+    cairo_rotate(cr, -M_PI / 2);
+    paintCarTopAcross(cr, r, h, w);
+    cairo_restore(cr);
+}
+
+void paintCarTopAcross(cairo_t* cr, const Record& r, double w, double h) {
     std::string shape = r.text("shape", "compact");
     const TopShape& s = topShape(shape);
     Rgba body = colorArg(r, "color", "#e74c3c");

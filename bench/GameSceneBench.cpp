@@ -1,0 +1,172 @@
+// The main screen late in the game: level 30 with every slot full, the level's ten cars on the track,
+// each under the speed boost with its trail, and the HUD. Figures: CPU per frame for the game's update
+// plus building the draw list (null backend); the same frame on the headless GL renderer with its draw
+// calls; and start-up to the main screen's first drawn frame, less the 0.5 s start delay.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "HeadlessGl.h"
+#include "core/Log.h"
+#include "core/Main.h"
+#include "engine/Director.h"
+#include "engine/SceneManager.h"
+#include "game/GameScene.h"
+#include "host/DrawList.h"
+#include "host/FileSystem.h"
+#include "host/GlBackend.h"
+#include "host/HostApp.h"
+#include "host/NativeBridge.h"
+#include "host/NullBackend.h"
+#include "module/GameModule.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kWarmUpFrames = 120;
+
+// Level 30: 16 slots full of cars 15..30, cars on the ten lowest slots, spread over the track.
+std::string lateGameRecord() {
+    std::string stop;
+    std::string run;
+    const double spots[10][2] = {{48, 600},  {48, 400},  {150, 862}, {270, 862}, {390, 162},
+                                 {150, 162}, {270, 162}, {48, 500},  {200, 862}, {330, 162}};
+    for (int slot = 1; slot <= 16; ++slot) {
+        const int carID = 14 + slot;
+        const bool running = slot <= 10;
+        stop += std::string(slot > 1 ? "," : "") + "[" + std::to_string(slot) +
+                "]={[\"carID\"]=" + std::to_string(carID) + ",[\"parkingID\"]=" + std::to_string(slot) +
+                ",[\"isRunning\"]=" + (running ? "true" : "false") + "}";
+        if (running) {
+            run += std::string(slot > 1 ? "," : "") + "[" + std::to_string(slot) +
+                   "]={[\"carID\"]=" + std::to_string(carID) + ",[\"parkingID\"]=" + std::to_string(slot) +
+                   ",[\"x\"]=" + std::to_string(spots[slot - 1][0]) +
+                   ",[\"y\"]=" + std::to_string(spots[slot - 1][1]) + "}";
+        }
+    }
+    return "{[\"level\"]=30,[\"highestCarID\"]=30,[\"gold\"]=\"123456789012\",[\"stopCars\"]={" + stop +
+           "},[\"runCars\"]={" + run +
+           "},[\"speedBuff\"]={[\"level\"]=1,[\"multiply\"]=2,[\"duration\"]=1000000},"
+           "[\"guide\"]={[\"newbieGuide\"]=true,[\"mergeCar\"]=true}}";
+}
+
+struct MainScreen {
+    fs::path writable = fs::temp_directory_path() / "cm-bench-gamescene";
+    cm::host::HostApp& host = cm::host::HostApp::instance();
+    cm::host::NativeBridge bridge;
+
+    MainScreen() {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        cm::setPrintWriter([](std::string_view) {});
+        cm::setErrorWriter([](std::string_view) {});
+        fs::remove_all(writable);
+        fs::create_directories(writable / "Data");
+        std::ofstream(writable / "Data" / "LegionData") << lateGameRecord();
+        host.reset();
+        host.setWritablePath(writable.string());
+        host.setAssetPath(CM_BUILD_ASSET_DIR);
+        cm::host::FileSystem::instance().addSearchPath(CM_BUILD_ASSET_DIR);
+    }
+    ~MainScreen() {
+        close();
+        host.reset();
+        fs::remove_all(writable);
+    }
+    // Ends the game; before the backend it ran on goes.
+    void close() {
+        host.shutdown();
+        host.setBackend(nullptr);
+    }
+    // Starts the game on the backend, lets the 0.5 s start delay pass in one step, then runs frames
+    // until the main screen has drawn once, and `warmUp` frames more. False (the benchmark marked
+    // skipped) when the main screen does not come.
+    bool open(benchmark::State& state, cm::host::Backend& backend, int warmUp = 0) {
+        host.setBackend(&backend);
+        host.setProgram(
+            {[this] { cm::startup(cm::GameModule::startupSteps(&bridge)); }, cm::GameModule::unload});
+        host.start();
+        host.frame(0.5f);
+        for (int i = 0; i < 10 && !scene(); ++i) {
+            host.frame(kFrame);
+        }
+        if (!scene()) {
+            state.SkipWithError("the main screen did not start");
+            return false;
+        }
+        for (int i = 0; i <= warmUp; ++i) {
+            host.frame(kFrame);
+        }
+        return true;
+    }
+    cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
+};
+
+void GameSceneFrameNull(benchmark::State& state) {
+    MainScreen screen;
+    cm::host::NullBackend backend;
+    // The cars take off and spread before the figures start.
+    if (!screen.open(state, backend, kWarmUpFrames)) {
+        return;
+    }
+    cm::host::DrawList list;
+    for (auto _ : state) {
+        screen.host.frame(kFrame);
+        list.build(cm::Director::getInstance().sceneGraph().runningScene());
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
+    state.counters["quads"] = static_cast<double>(list.quadCount());
+    state.counters["batches"] = static_cast<double>(list.batches().size());
+}
+BENCHMARK(GameSceneFrameNull)->Unit(benchmark::kMicrosecond);
+
+void GameSceneFrameGl(benchmark::State& state) {
+    MainScreen screen;
+    const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
+    if (!backend) {
+        return;
+    }
+    cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
+    if (!screen.open(state, *backend, kWarmUpFrames)) {
+        screen.close();
+        return;
+    }
+    for (auto _ : state) {
+        screen.host.frame(kFrame);
+    }
+    state.counters["draw_calls"] = backend->lastDrawCalls();
+    state.counters["batches"] = static_cast<double>(backend->drawList().batches().size());
+    screen.close();
+}
+BENCHMARK(GameSceneFrameGl)->Unit(benchmark::kMillisecond);
+
+// The offscreen window is made outside the timing: the figure is the game's start.
+void StartupToMainScreen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<MainScreen>();
+        const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
+        if (!backend) {
+            return;
+        }
+        cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
+        state.ResumeTiming();
+        if (!screen->open(state, *backend)) {
+            screen->close();
+            return;
+        }
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartupToMainScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

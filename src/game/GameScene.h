@@ -1,0 +1,235 @@
+#pragma once
+// The main screen: the track with its running cars, the parking grid, the
+// counters at the top and the panels of its layout. It is the running scene
+// while the game plays.
+//
+// Sections (GameScene.cpp, then the topic files):
+//   GameScene.cpp         members, entry and exit, layout fit, counters, event handlers, frame, keys
+//   GameSceneParking.cpp  slot counts, grid rebuild, slots, the new-slot flag, the end of VIP
+//   GameSceneRunCars.cpp  cars on the track, the run limit, start arrows, the full-track bonus
+//   GameSceneGuide.cpp    the tutorial state the cars and dialogs report to
+// Members that later features fill are declared here with bodies that change nothing.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/BigInt.h"
+#include "core/NativeCall.h"
+#include "core/Rect.h"
+#include "engine/Application.h"
+#include "engine/LabelFrame.h"
+#include "engine/Sprite.h"
+#include "game/ParkingLayout.h"
+#include "game/RunCar.h"
+#include "game/TrackGeometry.h"
+#include "screen/Scene.h"
+#include "services/GameSceneLink.h"
+
+namespace cm {
+
+class Player;
+
+// A slot sprite of the grid and what stands on it.
+class ParkingSlot : public Sprite {
+public:
+    static constexpr std::string_view kModuleName = "ParkingSlot";
+    static Ref<ParkingSlot> create(std::string_view name) { return createAs<ParkingSlot>(name); }
+    static host::Handle createNode(std::string_view name) { return Sprite::createNode(name); }
+    void init(std::string_view /*name*/) {}
+
+    int m_parkingID = 0;
+    bool m_isEmpty = true;
+    bool m_isPlusSign = false;
+};
+
+class GameScene : public Scene, public TrackGeometry, public ApplicationListener, public GameSceneLink {
+public:
+    static constexpr std::string_view kModuleName = "GameScene";
+    static constexpr const char* kLayout = "GameScene/NodeUI/GameScene";
+    static constexpr const char* kBgColor = "#95C6EF";
+    static constexpr double kDesignWidth = 540;
+
+    static Ref<GameScene> create() { return SceneNode::create<GameScene>(); }
+
+    // ---- Life
+    void init();
+    void onEnter() override;
+    void onExit() override;
+    void update(float delta) override;
+    void pauseGame() override { m_isPauseGame = true; }
+    void resumeGame() override { m_isPauseGame = false; }
+    void onEnterBackground() override;
+    void onEnterForeground() override;
+    void onKeyDown(const std::string& keyCode) override;
+
+    // ---- Entry steps
+    void initUI();
+    void initLabel();
+    void initSettingMenu() {}
+    void initRecycleBin();
+    void initTouchEvent() {}
+    void initListener();
+    // Places the layout's children for the visible width.
+    void fitLayout(double visibleWidth);
+
+    // ---- Counters
+    void updateLevel();
+    void updateExpBar();
+    void updateGold();
+    void updatePerSecondGold();
+    void updateAttrTab();
+    // The finish sign of the layout (its box is every car's finish area).
+    Ref<Node> finishSign() const;
+
+    // ---- Parking grid (GameSceneParking.cpp)
+    int getLevelParkingCount() const;
+    void updateParkingCount();
+    std::optional<int> hasNewParking() const;
+    std::optional<int> hasNewLimitCount() const;
+    void resetParking(std::optional<bool> hasNewParking = std::nullopt);
+    void createParking(const ParkingSlotInfo& info);
+    void showNewParkingFlag();
+    void removeVipParking();
+    struct LowestCar {
+        int carID = 1000;
+        std::optional<int> parkingID;
+    };
+    LowestCar findLowestCarID() const;
+    void removeVipLimit();
+    // The slot sprite of a parking id, or null.
+    Ref<ParkingSlot> parkingSlot(int parkingID) const;
+
+    // ---- Cars on the track (GameSceneRunCars.cpp)
+    void initStartRect();
+    void setupRunCars();
+    void createRunCar(const RunCarInfo& info);
+    void addRunCar(const RunCarInfo& info);
+    void removeRunCar(int parkingID);
+    int getRunCarCount() const;
+    int getLevelLimitCount() const;
+    void updateLimitCount();
+    void checkLimitBuff();
+    double getTotalGoldRewardRatio() const;
+    void updateCarsSpeed();
+    void resetStartArea();
+    void createStartArrow(int index);
+    void updateStartArrow();
+    void showAddRuncarEffect(const RunCarInfo& info);
+
+    // ---- Tutorial state (GameSceneGuide.cpp)
+    void updateHandleState(bool state, bool isMoveStopCar = false);
+    void initGuide() {}
+    void checkGuide() {}
+    void checkFlyGuide() {}
+    void checkVipGuide() {}
+    void checkPrestigeGuide() {}
+
+    // ---- Filled by later features: parked cars, buying and merging
+    void setupStopCars() {}
+    void addStopCar(int /*carID*/, int /*parkingID*/) {}
+    void removeStopCar(int /*parkingID*/) {}
+    std::optional<int> getEmptyParkingSpace() const { return std::nullopt; }
+    void buyCar(int /*carID*/) {}
+    void buyCarByDiamond(int /*carID*/) {}
+    // ---- prestige cars and skills
+    void setupPrestigeCars() {}
+    void updateSkillAttr(int /*carID*/) {}
+    void removePhantom(const std::string& /*key*/) {}
+    // ---- gift boxes, reward cars, lucky star
+    void setUpOldBoxs() {}
+    void setupGiftBoxs() {}
+    void checkRewardCar() {}
+    void addGiftBox(int /*carID*/, int /*parkingID*/, const std::string& /*type*/, bool /*isOldBox*/) {}
+    void removeGiftBox(int /*parkingID*/) {}
+    void setUpLuckyStar() {}
+    void updateStarPos(float /*delta*/) {}
+    void createLuckyStar() {}
+    // ---- offers and states
+    void updateNoAdState() {}
+    void initRoullte() {}
+    void initSnow() {}
+    void updateVipTab() {}
+    void checkOfflineReward() {}
+    void checkVip() {}
+    void updateNetworkState() {}
+    void checkShowGoldBuffTab() {}
+    void checkShowBanner() {}
+    void levelUp() {}
+    void activateRoullte() {}
+    void updateAdsCD(float /*delta*/) {}
+    void showConnetNetworkTips() {}
+    void showBanner() {}
+    void hideBanner() {}
+    int getFuncOpenLevel(const std::string& /*func*/) const { return 1; }
+    void showLevelUpReward() {}
+    void onUpdateState(const CallbackParams& /*params*/) {}
+    void onNetworkState(const CallbackParams& /*params*/) {}
+    void onNoAdsPaySuccess() {}
+
+    // ---- What the services call on the running scene
+    void levelUpCarByAd(int /*carID*/, int /*upLevel*/, bool /*notCreateBox*/ = false) override {}
+    void resetAdsCD(const std::string& /*pointID*/, double /*cd*/) override {}
+    void closeDialog(const std::string& name) override { Scene::closeDialog(name); }
+    void setLuckyStarIntervalTime(double /*time*/) override {}
+    void rewardGoldEgg() override {}
+    Ref<Node> showTips(const std::string& text, double delayTime = 0.5, double bgHeightScale = 1.5) override {
+        return Scene::showTips(text, delayTime, bgHeightScale);
+    }
+
+    // ---- Members
+    Player* m_player = nullptr;
+    bool m_isVip = false;
+    Ref<Node> m_node;
+    Ref<Node> m_parkingLayer;
+    Ref<Node> m_goldRainLayer;
+    Ref<Node> m_carLayer;
+    Ref<LabelFrame> m_levelLabel;
+    Ref<LabelFrame> m_goldLabel;
+    Ref<LabelFrame> m_perGoldLabel;
+    Ref<LabelFrame> m_limitLabel;
+    Ref<LabelFrame> m_discountLabel;
+    Ref<LabelFrame> m_rewardLabel;
+    std::optional<double> m_goldRewardRatio;
+    bool m_isPauseGame = false;
+    bool m_isMergeExp = false;
+    bool m_isNetworkOk = true;
+
+    int m_totalCarCount = 0;
+    int m_runCarCount = 0;
+    int m_limitCount = 0;
+    int m_parkingCount = 0;
+    int m_phantomCount = 0;
+    std::map<int, std::shared_ptr<RunCar>> m_runCars;
+    std::map<int, Ref<Node>> m_stopCars;
+    std::map<int, std::shared_ptr<RunCar>> m_prestigeCars;
+    std::map<int, Ref<Node>> m_giftBoxs;
+    std::map<std::string, std::shared_ptr<RunCar>> m_phantoms;
+    std::map<std::string, double> m_adsCD;
+    struct HandlingState {
+        bool mergeCar = false;
+        bool takeOff = false;
+    };
+    HandlingState m_isHandling;
+    std::optional<int> m_showingGuideId;
+    bool m_isFlyGuideCDing = false;
+
+    Rect m_startRect;
+    bool m_hasFillLimitBuff = false;
+    Ref<Node> m_arrowNode;
+    std::vector<Ref<Sprite>> m_startArrowList;
+
+    std::vector<Ref<ParkingSlot>> m_parkingList;
+    bool m_hasThreeRolParking = false;
+    std::optional<int> m_newParkingID;
+    std::map<int, Ref<Node>> m_bottomShadows;
+
+private:
+    // The cars of one frame's step, kept to spare the allocation.
+    std::vector<std::shared_ptr<RunCar>> m_carSnapshot;
+};
+
+}  // namespace cm
