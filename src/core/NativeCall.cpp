@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/EventDispatcher.h"
+#include "core/Log.h"
 #include "core/Setting.h"
 #include "core/ValueConfig.h"
 
@@ -138,7 +139,9 @@ void NativeCall::onNativeCall(int id, const CallbackParams& params) {
     if (id == 800) {
         g_setting().updateValue(serverIdOf(params[0]));
     }
-    state().listeners.deliver(id, [&](const Handler& handler) { handler(params); });
+    const std::string where = "bridge callback " + std::to_string(id);
+    state().listeners.deliver(
+        id, [&](const Handler& handler) { protectedCallIn(where, [&] { handler(params); }); });
     if (id == 3001) {
         EventDispatcher::instance().addEvent("update_floatingState", {params[0]});
     }

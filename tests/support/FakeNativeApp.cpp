@@ -58,6 +58,7 @@ void BridgeTest::TearDown() {
     NativeCall::reset();
     setPrintWriter(nullptr);
     setErrorWriter(nullptr);
+    setErrorPause(nullptr);
     setLanguageSwitch(nullptr);
 }
 
