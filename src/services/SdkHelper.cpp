@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/BridgeNames.h"
 #include "core/InstanceSlot.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
@@ -14,12 +15,6 @@
 #include "player/Player.h"
 
 namespace cm {
-
-namespace {
-
-constexpr int kInstallAgeCallback = 9001;
-
-}  // namespace
 
 SdkHelper& SdkHelper::instance() {
     return InstanceSlot<SdkHelper>::get();
@@ -31,7 +26,7 @@ void SdkHelper::reset() {
 
 SdkHelper::SdkHelper() {
     PlayerEnv::current().analytics = this;
-    NativeCall::addListener(*this, kInstallAgeCallback,
+    NativeCall::addListener(*this, bridge::kInstallAge,
                             [this](const CallbackParams& params) { onInstallAge(params[0]); });
 }
 
@@ -58,7 +53,7 @@ void SdkHelper::sendNow(const std::string& key, const Value& fields) {
     event->set(Key(key), fields);
     const std::string json = toJson(Value(event)).dump();
     print("logEvent " + json);
-    NativeCall::call("logEventListJsonData", {json});
+    NativeCall::call(bridge::kLogEventListJsonData, {json});
 }
 
 void SdkHelper::logStageEvent(int /*level*/, int /*prestigeTime*/, int /*highestCarID*/) {
