@@ -68,10 +68,10 @@ protected:
         ads().showVideo(pointID, arg);
         app.sendPending();
     }
-    // The batch entry's field; nil when either is absent.
-    Value batched(const std::string& key, const std::string& field) {
+    // The batch entry's field as text; "nil" when either is absent.
+    std::string batched(const std::string& key, const std::string& field) {
         auto it = sdk().m_events.find(key);
-        return it == sdk().m_events.end() ? Value() : it->second->get(Key(field));
+        return it == sdk().m_events.end() ? "nil" : it->second->get(Key(field)).toDisplayString();
     }
 
     int errorsContaining(const std::string& text) const {
