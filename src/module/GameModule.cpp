@@ -75,8 +75,8 @@ void GameModule::unload() {
     protectedCall(dropSwappedDialogs);
     protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(resetPlayerModule);
-    protectedCall(AdsHelper::reset);
     protectedCall(SdkHelper::reset);
+    protectedCall(AdsHelper::reset);
     stopEngine();
 }
 

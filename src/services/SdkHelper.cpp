@@ -15,6 +15,7 @@
 #include "core/ValueConfig.h"
 #include "player/Player.h"
 #include "services/AdsHelper.h"
+#include "services/ServiceTimers.h"
 
 namespace cm {
 
@@ -71,11 +72,11 @@ SdkHelper::~SdkHelper() {
         PlayerEnv::current().analytics = nullptr;
     }
     NativeCall::removeListener(*this);
-    PlayerEnv::current().appLink().timer().removeTimer(std::string(kFlushTimer));
+    removeAppTimers({kFlushTimer});
 }
 
 void SdkHelper::start() {
-    Timer& timer = PlayerEnv::current().appLink().timer();
+    Timer& timer = appTimer();
     timer.setTimer(kFirstFlush, whileAlive(*this, [this] { flush(); }), std::string(kFlushTimer), 0);
     // Keyless: it ends with this service, through whileAlive.
     timer.setTimer(kUpdateStateInterval, whileAlive(*this, [] { NativeCall::call(bridge::kUpdateState); }),
@@ -158,7 +159,7 @@ void SdkHelper::addPlayTime() {
 }
 
 void SdkHelper::flush() {
-    Timer& timer = PlayerEnv::current().appLink().timer();
+    Timer& timer = appTimer();
     if (m_flushCount == 0) {
         addPlayTime();
     }

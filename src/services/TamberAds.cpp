@@ -14,6 +14,7 @@
 #include "player/PlayerEnv.h"
 #include "services/AdsHelper.h"
 #include "services/SdkHelper.h"
+#include "services/ServiceTimers.h"
 
 namespace cm {
 
@@ -27,10 +28,6 @@ constexpr int kSharedVideoPosition = 1008;
 constexpr const char* kSharedVideoPoint = "common";
 // The dialog-ad shows are filed under this ad type: the close report carries none.
 constexpr const char* kDialogAdType = "native";
-
-Timer& appTimer() {
-    return PlayerEnv::current().appLink().timer();
-}
 
 LegionData* legion() {
     return Player::started() ? Player::instance().m_legion.get() : nullptr;
@@ -87,11 +84,9 @@ TamberAds::TamberAds() = default;
 TamberAds::~TamberAds() {
     NativeCall::removeListener(*this);
     EventDispatcher::instance().removeAllListener(*this);
-    Timer& timer = appTimer();
-    timer.removeTimer(std::string(kReadyCheckTimer));
-    timer.removeTimer(std::string(kInterstitialTimer));
+    removeAppTimers({kReadyCheckTimer, kInterstitialTimer});
     for (const auto& [pointID, inCD] : m_adsInCD) {
-        timer.removeTimer("TamberAds_" + pointID);
+        removeAppTimers({"TamberAds_" + pointID});
     }
 }
 
@@ -228,6 +223,7 @@ void TamberAds::onVideoShowClose(const Value& /*placementID*/, const Value& clos
         return;
     }
     const std::string pointID = std::exchange(m_videoPointID, {});
+    const double cd = row->cd;
     const std::string state = closeState.textOr({});
     if (state == bridge::kCloseFinish || (state == bridge::kCloseSkip && row->allowSkip)) {
         SdkHelper::instance().logVideoAdEvent("reward_" + pointID, m_startAdType);
@@ -235,9 +231,8 @@ void TamberAds::onVideoShowClose(const Value& /*placementID*/, const Value& clos
             m_onAdsReward(pointID);
         }
     }
-    // The point's row is looked up again: the reward may have changed nothing, but keep no stale reference.
-    if (const AdsPoint* paid = point(pointID); paid && paid->cd > 0) {
-        startCoolDown(pointID, paid->cd, "TamberAds_" + pointID);
+    if (cd > 0) {
+        startCoolDown(pointID, cd, "TamberAds_" + pointID);
     }
 }
 
