@@ -4,6 +4,7 @@
 
 #include "core/Setting.h"
 #include "services/AdsFixture.h"
+#include "support/GameFixture.h"
 
 namespace cm::test {
 namespace {
@@ -155,6 +156,18 @@ TEST_F(AdsTest, TheDesktopPaysInsideTheCall) {
     const double speedBefore = legion().speedBuff.duration;
     ads().showVideo("speedBuff");
     EXPECT_DOUBLE_EQ(legion().speedBuff.duration, speedBefore + 150);
+}
+
+// The started game on a scene that is not the main screen: the reward finds no main screen through
+// g_gameScene and pays nothing.
+class AdsInGameTest : public GameFixture {};
+
+TEST_F(AdsInGameTest, ARewardOnAnotherSceneIsALoggedError) {
+    firstScene = "TestScene";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachScene("TestScene"));
+    AdsHelper::start().showVideo("luckyStarBox");
+    EXPECT_TRUE(loggedErrorContaining("ad reward luckyStarBox needs the main screen"));
 }
 
 }  // namespace
