@@ -16,6 +16,7 @@
 #include "player/DateManager.h"
 #include "player/Metadata/Metadata.h"
 #include "player/Player.h"
+#include "services/AdsHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -64,6 +65,7 @@ void GameScene::onEnter() {
     }
     DateManager::instance();
     m_player = &Player::instance();
+    AdsHelper::start();
     LegionData& legion = *m_player->m_legion;
     if (legion.enterGameCount == 1) {
         SdkHelper::instance().logStageEvent(legion.level, legion.prestigeTime, legion.highestCarID);
