@@ -1,9 +1,13 @@
 #include "host/VideoDecoder.h"
 
+#include "host/AudioMixer.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
+#include <SDL_mixer.h>
 #include <fmt/format.h>
 
 extern "C" {
@@ -412,6 +416,86 @@ bool VideoDecoder::atEnd() const {
 
 const std::string& VideoDecoder::error() const {
     return m_state->error;
+}
+
+// ---- Sound
+
+namespace {
+
+void mixVideoSound(void* sound, Uint8* stream, int bytes) {
+    static_cast<VideoSound*>(sound)->mixInto(reinterpret_cast<int16_t*>(stream), bytes / 2);
+}
+
+}  // namespace
+
+VideoSound::VideoSound(bool useMixer) {
+    if (!useMixer) {
+        m_rate = MIX_DEFAULT_FREQUENCY;
+        m_channels = 2;
+        return;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
+        auto* mixer = dynamic_cast<AudioMixer*>(&audioDevice());
+        if (!mixer || !mixer->open() || Mix_QuerySpec(&rate, &format, &channels) == 0) {
+            return;
+        }
+    }
+    if (format != AUDIO_S16SYS || channels <= 0) {
+        return;
+    }
+    m_rate = rate;
+    m_channels = channels;
+    m_live = true;
+    Mix_SetPostMix(&mixVideoSound, this);
+}
+
+VideoSound::~VideoSound() {
+    if (m_live) {
+        // Taken under the mixer's lock: no call of mixInto is running after this.
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+}
+
+void VideoSound::push(const int16_t* samples, int frames) {
+    const size_t channels = static_cast<size_t>(std::max(m_channels, 1));
+    const auto limit = static_cast<size_t>(kMaxSeconds * std::max(m_rate, 1)) * channels;
+    const std::lock_guard lock(m_mutex);
+    m_samples.insert(m_samples.end(), samples, samples + static_cast<size_t>(frames) * channels);
+    if (m_samples.size() > limit) {
+        m_samples.erase(m_samples.begin(),
+                        m_samples.begin() + static_cast<std::ptrdiff_t>(m_samples.size() - limit));
+    }
+}
+
+void VideoSound::setPaused(bool paused) {
+    const std::lock_guard lock(m_mutex);
+    m_paused = paused;
+}
+
+void VideoSound::clear() {
+    const std::lock_guard lock(m_mutex);
+    m_samples.clear();
+}
+
+size_t VideoSound::queued() const {
+    const std::lock_guard lock(m_mutex);
+    return m_samples.size();
+}
+
+void VideoSound::mixInto(int16_t* stream, int count) {
+    const std::lock_guard lock(m_mutex);
+    if (m_paused) {
+        return;
+    }
+    const size_t n = std::min(m_samples.size(), static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < n; ++i) {
+        const int sum = stream[i] + m_samples[i];
+        stream[i] = static_cast<int16_t>(std::clamp(sum, int{std::numeric_limits<int16_t>::min()},
+                                                    int{std::numeric_limits<int16_t>::max()}));
+    }
+    m_samples.erase(m_samples.begin(), m_samples.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace cm::host

@@ -3,14 +3,16 @@
 // decoded picture by picture into RGBA, and the first audio stream (when a
 // sound output is set) into 16-bit interleaved PCM at the output's rate.
 // A file is read from disk or from memory; everything stays on the caller's
-// thread.
+// thread. `VideoSound` feeds decoded PCM into the host's mixer.
 //
 // Failures never throw: opening answers null with a reason; decoding answers
 // false and keeps the reason in error() (empty at a clean end).
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,38 @@ private:
     struct State;
     explicit VideoDecoder(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
+};
+
+// Decoded PCM queued for the mixer. While one is playing, the mixer's output gets its samples added;
+// the queue holds at most kMaxSeconds, older samples give way. One plays at a time.
+class VideoSound {
+public:
+    static constexpr double kMaxSeconds = 2.0;
+    // Hooks into the host's mixer (opened when it is not yet) when it gives 16-bit samples; else, or
+    // without `useMixer`, nothing calls mixInto (isLive false; the mixer's default rate, two channels).
+    explicit VideoSound(bool useMixer = true);
+    ~VideoSound();
+    VideoSound(const VideoSound&) = delete;
+    VideoSound& operator=(const VideoSound&) = delete;
+
+    bool isLive() const { return m_live; }
+    int rate() const { return m_rate; }
+    int channels() const { return m_channels; }
+    void push(const int16_t* samples, int frames);
+    void setPaused(bool paused);
+    void clear();
+    // Adds queued samples to `stream` (interleaved, `count` samples); called by the mixer.
+    void mixInto(int16_t* stream, int count);
+    // Samples waiting to be mixed.
+    size_t queued() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<int16_t> m_samples;
+    bool m_paused = false;
+    bool m_live = false;
+    int m_rate = 0;
+    int m_channels = 0;
 };
 
 }  // namespace cm::host

@@ -301,6 +301,16 @@ bool VideoWidget::play() {
         m_endPending = true;
         return false;
     }
+    if (m_decoder->hasSound()) {
+        m_sound = std::make_unique<VideoSound>();
+        VideoSound* sound = m_sound.get();
+        if (!sound->isLive() || !m_decoder->setSoundOutput(sound->rate(), sound->channels(),
+                                                           [sound](const int16_t* samples, int frames) {
+                                                               sound->push(samples, frames);
+                                                           })) {
+            m_sound.reset();
+        }
+    }
     m_played = 0;
     m_playing = true;
     fillAhead();
@@ -322,6 +332,9 @@ bool VideoWidget::pause() {
     }
     m_playing = false;
     m_paused = true;
+    if (m_sound) {
+        m_sound->setPaused(true);
+    }
     report("VideoPlayer", widget_event::kVideoPaused);
     return true;
 }
@@ -332,6 +345,9 @@ bool VideoWidget::resume() {
     }
     m_paused = false;
     m_playing = true;
+    if (m_sound) {
+        m_sound->setPaused(false);
+    }
     report("VideoPlayer", widget_event::kVideoPlaying);
     return true;
 }
@@ -386,6 +402,7 @@ void VideoWidget::showDue() {
 
 void VideoWidget::close() {
     m_decoder.reset();
+    m_sound.reset();
     m_ahead.clear();
     m_picture.reset();
     m_playing = false;

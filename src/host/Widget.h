@@ -212,6 +212,8 @@ public:
     float playedSeconds() const { return static_cast<float>(m_played); }
     // The picture on screen; null before the first and after the end.
     const Texture* picture() const { return m_picture.get(); }
+    // The sound going to the mixer; null when the file has none or no mixer plays it.
+    const VideoSound* sound() const { return m_sound.get(); }
     // Where the picture is drawn, in the widget's space.
     Rect2 pictureArea() const;
     // Advances a playing video.
@@ -225,6 +227,8 @@ private:
     void close();
     void finish();
     std::string m_file;
+    // Before the decoder, which feeds it: it goes after the decoder.
+    std::unique_ptr<VideoSound> m_sound;
     std::unique_ptr<VideoDecoder> m_decoder;
     std::deque<VideoFrame> m_ahead;
     std::shared_ptr<Texture> m_picture;

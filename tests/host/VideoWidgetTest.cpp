@@ -251,6 +251,41 @@ TEST_F(VideoWidgetTest, TheGlBackendDrawsEachPictureFullScreen) {
     EXPECT_TRUE(isClipColor(centre().data(), 3));
 }
 
+TEST_F(VideoWidgetTest, TheClipsSoundGoesToTheMixerAndHoldsWhilePaused) {
+    ASSERT_TRUE(video->play());
+    const VideoSound* sound = video->sound();
+    ASSERT_NE(sound, nullptr) << "the mixer did not open (SDL_AUDIODRIVER=dummy serves tests)";
+    EXPECT_TRUE(sound->isLive());
+    EXPECT_GT(sound->queued(), 0u);
+    ASSERT_TRUE(video->pause());
+    const size_t held = sound->queued();
+    SDL_Delay(50);
+    EXPECT_EQ(sound->queued(), held);
+    video->stop();
+    EXPECT_EQ(video->sound(), nullptr);
+}
+
+TEST(VideoSoundTest, MixingAddsQueuedSamplesSaturatedAndPausedMixesNothing) {
+    VideoSound sound(false);
+    const int16_t queued[] = {5, 10000, -10000, 7};
+    sound.push(queued, 2);
+    int16_t stream[] = {100, 30000, -30000, 0, 9, 9};
+    sound.setPaused(true);
+    sound.mixInto(stream, 6);
+    EXPECT_EQ(stream[0], 100);
+    EXPECT_EQ(sound.queued(), 4u);
+    sound.setPaused(false);
+    sound.mixInto(stream, 6);
+    EXPECT_EQ(std::vector<int16_t>(stream, stream + 6), (std::vector<int16_t>{105, 32767, -32768, 7, 9, 9}));
+    EXPECT_EQ(sound.queued(), 0u);
+    // At most two seconds wait; older samples give way.
+    const std::vector<int16_t> second(static_cast<size_t>(sound.rate()) * 2, 1);
+    for (int i = 0; i < 3; ++i) {
+        sound.push(second.data(), sound.rate());
+    }
+    EXPECT_EQ(sound.queued(), static_cast<size_t>(sound.rate()) * 2 * 2);
+}
+
 TEST(VideoDecoderTest, TheClipsSoundComesOutAtTheAskedRateForItsLength) {
     std::string error;
     auto decoder = VideoDecoder::openFile(std::string(CM_CLIP_DIR) + kClip, &error);
