@@ -37,6 +37,7 @@ void quietLibraries() {
 }
 
 constexpr int kIoBufferSize = 1 << 15;
+constexpr size_t kConvertSlack = 1024;
 
 }  // namespace
 
@@ -241,10 +242,14 @@ struct VideoDecoder::State {
         }
         out.width = w;
         out.height = h;
-        out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        // The converter writes whole blocks of pixels, past the end of a row whose width is not a
+        // multiple of its block: the last row gets room to spare.
+        out.rgba.resize(size + kConvertSlack);
         uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
+        out.rgba.resize(size);
         const int64_t stamp = frame->best_effort_timestamp;
         double time = stamp != AV_NOPTS_VALUE ? static_cast<double>(stamp) * timeBase - startTime
                                               : lastTime + frameDuration;
