@@ -131,7 +131,8 @@ if(TARGET cm_assets_tests)
 endif()
 
 # The video player's test clips, encoded at build time from generated pictures (never committed):
-# a small one of ten colours at 10 fps with a tone for the tests, and a 540x960 one for the benchmark.
+# a small one of ten colours at 10 fps with a tone for the tests, and a busy 540x960 one at 30 fps for
+# the benchmark.
 pkg_check_modules(CM_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 add_executable(cm_videogen ${PROJECT_SOURCE_DIR}/tools/videogen/main.cpp)
 target_link_libraries(cm_videogen PRIVATE PkgConfig::CM_FFMPEG)
@@ -139,7 +140,7 @@ set(CM_CLIP_DIR ${CMAKE_BINARY_DIR}/clips)
 add_custom_command(OUTPUT ${CM_CLIP_DIR}/colors.mp4 ${CM_CLIP_DIR}/bench.mp4
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CM_CLIP_DIR}
     COMMAND $<TARGET_FILE:cm_videogen> ${CM_CLIP_DIR}/colors.mp4 180 320 10 10
-    COMMAND $<TARGET_FILE:cm_videogen> ${CM_CLIP_DIR}/bench.mp4 540 960 30 30
+    COMMAND $<TARGET_FILE:cm_videogen> ${CM_CLIP_DIR}/bench.mp4 540 960 30 30 busy
     DEPENDS cm_videogen
     COMMENT "Encoding the test clips"
     VERBATIM)

@@ -1,7 +1,9 @@
 // Writes a test clip: pictures of one solid colour each (ClipColors.h) at a given size and rate,
 // with a 440 Hz tone for the clip's length, as MPEG-4 video and AAC sound in an MP4 file whose index
 // comes first (so a cut copy is damaged part-way, not unreadable).
-//   cm_videogen OUT.mp4 WIDTH HEIGHT FPS FRAMES
+// With "busy", each picture carries a moving pattern over its colour, so that decoding it costs
+// what a real picture costs (for the benchmark).
+//   cm_videogen OUT.mp4 WIDTH HEIGHT FPS FRAMES [busy]
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -81,14 +83,17 @@ AVCodecContext* openEncoder(AVFormatContext* format, AVCodecID id, AVStream*& st
 }
 
 int g_width = 0, g_height = 0, g_fps = 0;
+bool g_busy = false;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: cm_videogen OUT.mp4 WIDTH HEIGHT FPS FRAMES\n");
+    if (argc != 6 && !(argc == 7 && std::string(argv[6]) == "busy")) {
+        std::fprintf(stderr, "usage: cm_videogen OUT.mp4 WIDTH HEIGHT FPS FRAMES [busy]\n");
         return 2;
     }
+    g_busy = argc == 7;
+    const bool busy = g_busy;
     const std::string path = argv[1];
     g_width = std::atoi(argv[2]);
     g_height = std::atoi(argv[3]);
@@ -108,11 +113,17 @@ int main(int argc, char** argv) {
         c->time_base = AVRational{1, g_fps};
         c->framerate = AVRational{g_fps, 1};
         c->pix_fmt = AV_PIX_FMT_YUV420P;
-        c->gop_size = 5;
-        // Near-lossless, so that the test can read the colours back.
-        c->qmin = 2;
-        c->qmax = 2;
-        c->bit_rate = 0;
+        if (g_busy) {
+            // As a phone's video is made: a key picture a second at a moderate rate.
+            c->gop_size = g_fps;
+            c->bit_rate = 1500000;
+        } else {
+            // Near-lossless, so that the test can read the colours back.
+            c->gop_size = 5;
+            c->qmin = 2;
+            c->qmax = 2;
+            c->bit_rate = 0;
+        }
     });
     Output sound{format};
     sound.codec = openEncoder(format, AV_CODEC_ID_AAC, sound.stream, [](AVCodecContext* c) {
@@ -155,6 +166,17 @@ int main(int argc, char** argv) {
             rgb[p] = c.r;
             rgb[p + 1] = c.g;
             rgb[p + 2] = c.b;
+            if (busy) {
+                const size_t x = p / 3 % static_cast<size_t>(g_width),
+                             y = p / 3 / static_cast<size_t>(g_width);
+                const auto wave =
+                    static_cast<uint8_t>((x * x / 7 + y * 3 + static_cast<size_t>(i) * 11) % 96);
+                const auto speck =
+                    static_cast<uint8_t>((x * 2654435761u ^ y * 40503u ^ static_cast<size_t>(i)) % 32);
+                rgb[p] = static_cast<uint8_t>(rgb[p] / 2 + wave);
+                rgb[p + 1] = static_cast<uint8_t>(rgb[p + 1] / 2 + speck);
+                rgb[p + 2] = static_cast<uint8_t>(rgb[p + 2] / 2 + (wave + speck) / 2);
+            }
         }
         check(av_frame_make_writable(picture), "writable");
         const uint8_t* source[1] = {rgb.data()};
