@@ -144,3 +144,26 @@ if(TARGET cm_assets_tests)
     add_dependencies(cm_assets_tests assets)
     target_link_libraries(cm_assets_tests PRIVATE cm_assetlib PkgConfig::CM_SDL_IMAGE nlohmann_json::nlohmann_json)
 endif()
+
+# The video player's test clips, encoded at build time from generated pictures (never committed):
+# a small one of ten colours at 10 fps with a tone for the tests, and a busy 540x960 one at 30 fps for
+# the benchmark.
+pkg_check_modules(CM_FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+add_executable(cm_videogen ${PROJECT_SOURCE_DIR}/tools/videogen/main.cpp)
+target_link_libraries(cm_videogen PRIVATE PkgConfig::CM_FFMPEG)
+set(CM_CLIP_DIR ${CMAKE_BINARY_DIR}/clips)
+add_custom_command(OUTPUT ${CM_CLIP_DIR}/colors.mp4 ${CM_CLIP_DIR}/bench.mp4
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CM_CLIP_DIR}
+    COMMAND $<TARGET_FILE:cm_videogen> ${CM_CLIP_DIR}/colors.mp4 180 320 10 10
+    COMMAND $<TARGET_FILE:cm_videogen> ${CM_CLIP_DIR}/bench.mp4 540 960 30 30 busy
+    DEPENDS cm_videogen
+    COMMENT "Encoding the test clips"
+    VERBATIM)
+add_custom_target(test_clips DEPENDS ${CM_CLIP_DIR}/colors.mp4 ${CM_CLIP_DIR}/bench.mp4)
+foreach(target cm_host_tests cm_engine_tests bench_video)
+    if(TARGET ${target})
+        add_dependencies(${target} test_clips)
+        target_compile_definitions(${target} PRIVATE CM_CLIP_DIR="${CM_CLIP_DIR}/")
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+    endif()
+endforeach()

@@ -67,12 +67,14 @@ std::shared_ptr<Texture> Texture::solid(int width, int height, uint32_t straight
     return std::make_shared<Texture>(width, height, std::move(px));
 }
 
-void Texture::replace(int width, int height, std::vector<uint8_t> straightRgba) {
+void Texture::replace(int width, int height, std::vector<uint8_t> rgba, bool premultiplied) {
     m_width = width;
     m_height = height;
-    m_pixels = std::move(straightRgba);
+    m_pixels = std::move(rgba);
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
-    premultiply(m_pixels);
+    if (!premultiplied) {
+        premultiply(m_pixels);
+    }
     m_gpuStale = true;
     m_onlyRows = false;
 }

@@ -40,8 +40,9 @@ public:
     // The path it was loaded from; empty for a made texture.
     const std::string& path() const { return m_path; }
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
-    // Replaces the pixels (straight RGBA); the GPU copy is refreshed at the next draw.
-    void replace(int width, int height, std::vector<uint8_t> straightRgba);
+    // Replaces the pixels (straight RGBA, or already premultiplied as opaque pictures are); the GPU
+    // copy is refreshed at the next draw.
+    void replace(int width, int height, std::vector<uint8_t> rgba, bool premultiplied = false);
     // The premultiplied pixels to change in place, at a new size (a taller picture keeps its rows and
     // adds clear ones); the GPU copy is refreshed at the next draw.
     std::vector<uint8_t>& editPixels(int width, int height);

@@ -5,15 +5,20 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "core/Log.h"
 #include "host/Action.h"
 #include "host/ActionManager.h"
 #include "host/DrawList.h"
+#include "host/FileSystem.h"
 #include "host/Label.h"
 #include "host/SceneGraph.h"
 #include "host/Sprite.h"
+#include "host/Texture.h"
 
 namespace cm::host {
 
@@ -438,11 +443,9 @@ void PageViewWidget::placePages() {
 // ---- Video player
 
 VideoWidget::VideoWidget(SceneGraph& graph, std::string fileName)
-    : Widget(graph), m_file(std::move(fileName)), m_title(&graph.create<Label>()) {
-    m_title->setString(m_file);
-    m_title->setAnchorPoint({0.5f, 0.5f});
-    addChild(*m_title);
-}
+    : Widget(graph), m_file(std::move(fileName)) {}
+
+VideoWidget::~VideoWidget() = default;
 
 bool VideoWidget::setKeepAspectRatioEnabled(bool enabled) {
     m_keepAspect = enabled;
@@ -455,57 +458,161 @@ bool VideoWidget::setFullScreenEnabled(bool enabled) {
 }
 
 bool VideoWidget::play() {
-    layoutStandIn();
+    if (m_decoder && m_paused) {
+        return resume();
+    }
+    close();
+    startClock();
+    std::string error;
+    m_decoder = VideoDecoder::openFile(FileSystem::instance().fullPathForFilename(m_file), &error);
+    if (!m_decoder) {
+        logError(fmt::format("video \"{}\" cannot be played: {}", m_file, error));
+        m_endPending = true;
+        return false;
+    }
+    if (m_decoder->hasSound()) {
+        m_sound = std::make_unique<VideoSound>();
+        VideoSound* sound = m_sound.get();
+        if (!sound->isLive() || !m_decoder->setSoundOutput(sound->rate(), sound->channels(),
+                                                           [sound](const int16_t* samples, int frames) {
+                                                               sound->push(samples, frames);
+                                                           })) {
+            m_sound.reset();
+        }
+    }
     m_played = 0;
     m_playing = true;
-    startClock();
+    fillAhead();
+    showDue();
     report("VideoPlayer", widget_event::kVideoPlaying);
     return true;
 }
 
 bool VideoWidget::stop() {
-    m_playing = false;
-    m_played = 0;
+    close();
+    m_endPending = false;
     report("VideoPlayer", widget_event::kVideoStopped);
     return true;
 }
 
 bool VideoWidget::pause() {
+    if (!m_playing) {
+        return false;
+    }
     m_playing = false;
+    m_paused = true;
+    if (m_sound) {
+        m_sound->setPaused(true);
+    }
     report("VideoPlayer", widget_event::kVideoPaused);
     return true;
 }
 
 bool VideoWidget::resume() {
-    if (m_played >= kStandInSeconds) {
+    if (!m_paused || !m_decoder) {
         return false;
     }
+    m_paused = false;
     m_playing = true;
+    if (m_sound) {
+        m_sound->setPaused(false);
+    }
     report("VideoPlayer", widget_event::kVideoPlaying);
     return true;
 }
 
 void VideoWidget::tick(float delta) {
+    if (m_endPending) {
+        m_endPending = false;
+        finish();
+        return;
+    }
     if (!m_playing) {
         return;
     }
     m_played += delta;
-    if (m_played >= kStandInSeconds) {
-        m_playing = false;
-        report("VideoPlayer", widget_event::kVideoCompleted);
+    showDue();
+    if (m_decoder->atEnd() && m_ahead.empty() && m_played >= m_pictureEnd) {
+        finish();
     }
+}
+
+void VideoWidget::fillAhead() {
+    while (m_ahead.size() < kFramesAhead && !m_decoder->atEnd()) {
+        VideoFrame next;
+        if (m_decoder->decodeFrame(next)) {
+            m_ahead.push_back(std::move(next));
+        } else if (!m_decoder->error().empty()) {
+            logError(fmt::format("video \"{}\" stops early: {}", m_file, m_decoder->error()));
+        }
+    }
+}
+
+// Puts up the latest picture that is due; pictures passed over in a long frame are dropped.
+void VideoWidget::showDue() {
+    std::optional<VideoFrame> due;
+    while (!m_ahead.empty() && m_ahead.front().time <= m_played) {
+        due = std::move(m_ahead.front());
+        m_ahead.pop_front();
+        fillAhead();
+    }
+    if (!due) {
+        return;
+    }
+    m_pictureEnd = due->time + m_decoder->frameDuration();
+    // Video pictures are opaque: straight colour is premultiplied already.
+    if (m_picture) {
+        m_picture->replace(due->width, due->height, std::move(due->rgba), true);
+    } else {
+        m_picture =
+            std::make_shared<Texture>(due->width, due->height, std::move(due->rgba), std::string(), true);
+    }
+}
+
+void VideoWidget::close() {
+    m_decoder.reset();
+    m_sound.reset();
+    m_ahead.clear();
+    m_picture.reset();
+    m_playing = false;
+    m_paused = false;
+    m_played = 0;
+    m_pictureEnd = 0;
+}
+
+void VideoWidget::finish() {
+    close();
+    report("VideoPlayer", widget_event::kVideoCompleted);
+}
+
+Rect2 VideoWidget::pictureArea() const {
+    const Size2 box = contentSize();
+    if (!m_picture || m_picture->width() <= 0 || m_picture->height() <= 0) {
+        return {0, 0, box.width, box.height};
+    }
+    const auto w = static_cast<float>(m_picture->width());
+    const auto h = static_cast<float>(m_picture->height());
+    float width = box.width, height = box.height;
+    if (!m_fullScreen) {
+        const float shrink = std::min({1.0f, box.width / w, box.height / h});
+        width = w * shrink;
+        height = h * shrink;
+    } else if (m_keepAspect) {
+        const float scale = std::min(box.width / w, box.height / h);
+        width = w * scale;
+        height = h * scale;
+    }
+    return {(box.width - width) / 2, (box.height - height) / 2, width, height};
 }
 
 void VideoWidget::draw(DrawList& out, const Affine& world, Color4B shown) {
     const Size2 size = contentSize();
-    const Color4B dark{16, 16, 20, shown.a};
-    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height},
-                QuadUV{{0, 1, 0, 1}, {1, 1, 0, 0}}, dark);
-}
-
-void VideoWidget::layoutStandIn() {
-    const Size2 size = contentSize();
-    m_title->setPosition({size.width / 2, size.height / 2});
+    const QuadUV whole{{0, 1, 0, 1}, {1, 1, 0, 0}};
+    out.addQuad(nullptr, BlendFunc{}, 0, world, {0, 0, size.width, size.height}, whole,
+                Color4B{0, 0, 0, shown.a});
+    if (m_picture) {
+        out.addQuad(m_picture.get(), BlendFunc{}, 0, world, pictureArea(), whole, shown);
+    }
 }
 
 }  // namespace cm::host

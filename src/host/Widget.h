@@ -5,22 +5,26 @@
 // function entered for its kind, once reporting was asked for; an event of a
 // kind without a router is dropped.
 //
-// No video decoder is available: the player shows a stand-in (the file's name
-// over a dark screen) for kStandInSeconds of running time after play(), then
-// reports the end as a played video does.
+// The video player decodes its file a few pictures ahead on the frame's own
+// thread (host/VideoDecoder.h) and shows each picture as a texture at the
+// file's rate; its sound goes to the host's mixer.
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/HostApp.h"
 #include "host/Node.h"
+#include "host/VideoDecoder.h"
 
 namespace cm::host {
 
 class Label;
 class Sprite;
+class Texture;
 
 // Event numbers. Check box: selected 0, unselected 1. Page view: page turned 0. Edit box: editing
 // began 0, ended 1, text changed 2, return pressed 3. Video player: playing 0, paused 1, stopped 2,
@@ -246,34 +250,61 @@ private:
     Snap m_snap;
 };
 
+// Plays a video file full screen: the picture fills the widget's box (its aspect kept when asked),
+// or, full screen off, shows at its own size centred in the box and shrunk to fit. A file that cannot
+// be played, or is damaged, is logged, and its end is reported at the next frame (after the last good
+// picture). The end, played through, is reported once; stop() reports "stopped" instead.
 class VideoWidget : public Widget {
 public:
     static constexpr std::string_view kTypeName = "UIVideoPlayer";
-    static constexpr float kStandInSeconds = 3.0f;
+    // Pictures decoded ahead of the one on screen.
+    static constexpr size_t kFramesAhead = 3;
     VideoWidget(SceneGraph& graph, std::string fileName);
+    ~VideoWidget() override;
     const std::string& fileName() const { return m_file; }
     bool setKeepAspectRatioEnabled(bool enabled);
     bool setFullScreenEnabled(bool enabled);
     bool isFullScreenEnabled() const { return m_fullScreen; }
-    // The stand-in plays from the start (or goes on after pause); its end reports completion.
+    bool isKeepAspectRatioEnabled() const { return m_keepAspect; }
+    // Opens the file through the search paths and plays it from the start; a paused video goes on.
+    // False when the file cannot be played.
     bool play();
+    // Closes the file; the picture goes.
     bool stop();
     bool pause();
     bool resume();
     bool isPlaying() const { return m_playing; }
-    // Running time of the stand-in so far.
-    float playedSeconds() const { return m_played; }
-    // Advances a playing stand-in.
+    // Running time of the video so far.
+    float playedSeconds() const { return static_cast<float>(m_played); }
+    // The picture on screen; null before the first and after the end.
+    const Texture* picture() const { return m_picture.get(); }
+    // The sound going to the mixer; null when the file has none or no mixer plays it.
+    const VideoSound* sound() const { return m_sound.get(); }
+    // Where the picture is drawn, in the widget's space.
+    Rect2 pictureArea() const;
+    // Advances a playing video.
     void tick(float delta) override;
-    // The stand-in's dark screen over the content size.
+    // A black screen over the box, the picture on it.
     void draw(DrawList& out, const Affine& world, Color4B shown) override;
 
 private:
-    void layoutStandIn();
+    void fillAhead();
+    void showDue();
+    void close();
+    void finish();
     std::string m_file;
-    Label* m_title;
-    float m_played = 0;
+    // Before the decoder, which feeds it: it goes after the decoder.
+    std::unique_ptr<VideoSound> m_sound;
+    std::unique_ptr<VideoDecoder> m_decoder;
+    std::deque<VideoFrame> m_ahead;
+    std::shared_ptr<Texture> m_picture;
+    // When the picture on screen ends.
+    double m_pictureEnd = 0;
+    double m_played = 0;
     bool m_playing = false;
+    bool m_paused = false;
+    // The file failed: the end goes out at the next frame.
+    bool m_endPending = false;
     bool m_fullScreen = false;
     bool m_keepAspect = false;
 };

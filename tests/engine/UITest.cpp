@@ -8,6 +8,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/UI.h"
 #include "engine/VideoPlayer.h"
+#include "host/FileSystem.h"
 #include "host/Widget.h"
 
 namespace cm {
@@ -278,30 +279,37 @@ TEST_F(PageSwipeTest, ScrollToPageSnapsAndATouchOffTheViewOrWithTouchesOffMovesN
     EXPECT_EQ(events.size(), 1u);
 }
 
-// A scene with a visible and a hidden child, and a player in it.
+// A scene with a visible and a hidden child, and a player of the build's generated clip (1 s, found
+// through the search paths) in it.
 struct VideoTest : UITest {
     Ref<Node> shown, hidden;
     Ref<VideoPlayer> player;
     int finished = 0;
+    std::vector<std::string> savedPaths = host::FileSystem::instance().searchPaths();
 
     void SetUp() override {
         UITest::SetUp();
+        host::FileSystem::instance().addSearchPath(CM_CLIP_DIR, true);
         shown = Node::create();
         hidden = Node::create();
         hidden->setVisible(false);
         scene->addChild(*shown);
         scene->addChild(*hidden);
-        player = VideoPlayer::create("Video/intro.mp4");
-        player->setFinishListener([this](VideoPlayer& p) {
+        player = makePlayer("colors.mp4");
+        Audio::getInstance().playBackground("bgm.mp3");
+        scene->addChild(*player);
+        frame();
+    }
+    Ref<VideoPlayer> makePlayer(const std::string& file) {
+        Ref<VideoPlayer> next = VideoPlayer::create(file);
+        next->setFinishListener([this](VideoPlayer& p) {
             ++finished;
             // The scene is back before the listener hears the end.
             EXPECT_TRUE(shown->isVisible());
             EXPECT_FALSE(p.alive());
             EXPECT_EQ(scene->calls.back(), "resumeGame");
         });
-        Audio::getInstance().playBackground("bgm.mp3");
-        scene->addChild(*player);
-        frame();
+        return next;
     }
     // Off the scene before the engine stops: its exit would reach an audio service made anew.
     void TearDown() override {
@@ -309,6 +317,7 @@ struct VideoTest : UITest {
             player->removeFromParent();
         }
         UITest::TearDown();
+        host::FileSystem::instance().setSearchPaths(savedPaths);
     }
 };
 
@@ -321,16 +330,31 @@ TEST_F(VideoTest, WhileOnScreenTheGameIsPausedTheSceneHiddenAndTheAudioPaused) {
     EXPECT_EQ(player->m_hideNodeList, std::vector<Ref<Node>>{hidden});
 }
 
-TEST_F(VideoTest, TheStandInPlaysToItsEndThenThePlayerLeavesAndTellsTheListenerOnce) {
+TEST_F(VideoTest, TheClipPlaysToItsEndThenThePlayerLeavesAndTellsTheListenerOnce) {
     ASSERT_TRUE(player->play());
-    frames(static_cast<int>(host::VideoWidget::kStandInSeconds * 60) - 5);
+    frames(55);
     EXPECT_EQ(finished, 0);
+    EXPECT_NE(player->nativeAs<host::VideoWidget>()->picture(), nullptr);
     frames(10);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(scene->calls, (std::vector<std::string>{"pauseGame", "resumeGame"}));
     EXPECT_TRUE(shown->isVisible());
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(deviceCalls("resumeMusic"), 1);
+    frames(60);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(VideoTest, AFileThatCannotBePlayedIsLoggedAndEndsAtTheNextFrameGivingTheGameBack) {
+    player->removeFromParent();
+    scene->calls.clear();
+    player = makePlayer("Video/missing.mp4");
+    scene->addChild(*player);
+    EXPECT_FALSE(player->play());
+    EXPECT_TRUE(loggedErrorContaining("video \"Video/missing.mp4\" cannot be played"));
+    frames(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(scene->calls, (std::vector<std::string>{"pauseGame", "resumeGame"}));
 }
 
 TEST_F(VideoTest, PausedThroughANodeTheVideoItselfPausesAndResumes) {
@@ -360,12 +384,12 @@ TEST_F(VideoTest, TheSkipButtonIsMadeOnceAndATapOnItEndsThePlayerBeforeTheVideo)
     const Ref<Sprite> button = player->m_skipButton;
     player->showSkipButton(true);
     EXPECT_EQ(player->m_skipButton, button);
-    EXPECT_EQ(player->getChildrenCount(), 2);  // the stand-in's title and the button
+    EXPECT_EQ(player->getChildrenCount(), 1);
     const Rect box = button->getBoundingBox();
     tap(static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2));
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(effects().empty());
-    frames(static_cast<int>(host::VideoWidget::kStandInSeconds * 60) + 5);
+    frames(65);
     EXPECT_EQ(finished, 1);
 }
 
