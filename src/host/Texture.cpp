@@ -2,12 +2,18 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 namespace cm::host {
 
 namespace {
+
+uint64_t nextContentStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
@@ -21,7 +27,11 @@ void premultiply(std::vector<uint8_t>& px) {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string path, bool premultiplied)
-    : m_width(width), m_height(height), m_pixels(std::move(rgba)), m_path(std::move(path)) {
+    : m_width(width),
+      m_height(height),
+      m_pixels(std::move(rgba)),
+      m_path(std::move(path)),
+      m_contentStamp(nextContentStamp()) {
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     if (!premultiplied) {
         premultiply(m_pixels);
@@ -73,6 +83,7 @@ void Texture::replace(int width, int height, std::vector<uint8_t> straightRgba) 
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     premultiply(m_pixels);
     m_gpuStale = true;
+    m_contentStamp = nextContentStamp();
 }
 
 std::vector<uint8_t>& Texture::editPixels(int width, int height) {
@@ -80,7 +91,12 @@ std::vector<uint8_t>& Texture::editPixels(int width, int height) {
     m_height = height;
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     m_gpuStale = true;
+    m_contentStamp = nextContentStamp();
     return m_pixels;
+}
+
+void Texture::markDrawn() {
+    m_contentStamp = nextContentStamp();
 }
 
 void Texture::setGpuCopy(uint32_t name, TextureOwner* owner) {

@@ -46,6 +46,12 @@ public:
     // adds clear ones); the GPU copy is refreshed at the next draw.
     std::vector<uint8_t>& editPixels(int width, int height);
 
+    // Changes whenever the pictured content may have (made, replaced, edited, drawn into), and is
+    // never the same for two textures, so an unchanged stamp means unchanged pixels.
+    uint64_t contentStamp() const { return m_contentStamp; }
+    // The GPU copy was drawn into (a render pass).
+    void markDrawn();
+
     // GPU bookkeeping, for the renderer only.
     uint32_t gpuName() const { return m_gpuName; }
     bool gpuStale() const { return m_gpuStale; }
@@ -60,6 +66,7 @@ private:
     uint32_t m_gpuName = 0;
     bool m_gpuStale = true;
     TextureOwner* m_owner = nullptr;
+    uint64_t m_contentStamp;
 };
 
 }  // namespace cm::host
