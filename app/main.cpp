@@ -90,7 +90,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 // The window, or an offscreen one with --headless; the null backend only when no GL context can be had.
 std::unique_ptr<cm::host::Backend> makeBackend(const Options& options) {
     if (options.headless) {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Over a driver already named in the environment: the flag is the caller's latest word.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     try {
         auto backend = std::make_unique<cm::host::GlBackend>(cm::Director::getInstance().sceneGraph());
@@ -111,6 +112,31 @@ std::string readConfigText(const std::string& assets) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The asset folder's entries the game reads; the build makes them all.
+constexpr std::string_view kAssetEntries[] = {"data", "GameScene", "Fonts", "Plist", "Sounds"};
+
+// False, saying which folder was looked at, when `assets` is missing or lacks what the game reads
+// (the repository's asset sources, for one, hold only the tables).
+bool checkAssetFolder(const std::string& assets) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec)) {
+        std::cerr << "carmerge: no asset folder at \"" << assets << "\"\n";
+        return false;
+    }
+    std::string missing;
+    for (std::string_view entry : kAssetEntries) {
+        if (!std::filesystem::exists(std::filesystem::path(assets) / entry, ec)) {
+            missing += (missing.empty() ? "" : ", ") + std::string(entry) + "/";
+        }
+    }
+    if (!missing.empty()) {
+        std::cerr << "carmerge: the asset folder \"" << assets << "\" has no " << missing
+                  << " (the build makes an asset folder: " << CM_BUILD_ASSET_DIR << ")\n";
+        return false;
+    }
+    return true;
 }
 
 // The error logger's console pause, for a desktop session with someone at the console.
@@ -134,6 +160,9 @@ int main(int argc, char** argv) {
         host.setWritablePath(options->writable);
     }
     host.setAssetPath(options->assets.empty() ? std::string(CM_BUILD_ASSET_DIR) : options->assets);
+    if (!checkAssetFolder(host.assetPath())) {
+        return 1;
+    }
     cm::host::FileSystem::instance().addSearchPath(host.assetPath());
     std::error_code ec;
     std::filesystem::create_directories(host.writablePath(), ec);

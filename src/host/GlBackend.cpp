@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "host/GlRenderer.h"
 #include "host/SceneGraph.h"
+#include "host/Texture.h"
 
 namespace cm::host {
 
@@ -61,6 +62,7 @@ GlBackend::GlBackend(SceneGraph& graph, Options options) : m_graph(graph), m_sta
         throw std::runtime_error(fmt::format("cannot make an OpenGL 3.3 core context: {}", why));
     }
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+    m_skipUnchanged = !m_headless;
     try {
         m_renderer = std::make_unique<GlRenderer>();
     } catch (...) {
@@ -166,6 +168,7 @@ void GlBackend::pumpEvents(BackendListener& listener) {
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
+                        m_redraw = true;
                         if (m_background) {
                             m_background = false;
                             listener.onForeground();
@@ -173,6 +176,11 @@ void GlBackend::pumpEvents(BackendListener& listener) {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         syncFrameSize();
+                        m_redraw = true;
+                        break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        m_redraw = true;
                         break;
                     default:
                         break;
@@ -225,20 +233,78 @@ void GlBackend::pumpEvents(BackendListener& listener) {
     }
 }
 
+bool GlBackend::ShownList::matches(const DrawList& list) const {
+    const auto& shownVertices = list.vertices();
+    const auto& shownBatches = list.batches();
+    if (shownVertices.size() != vertices.size() || shownBatches.size() != batches.size() ||
+        (!vertices.empty() &&
+         std::memcmp(shownVertices.data(), vertices.data(), vertices.size() * sizeof(Vertex)) != 0)) {
+        return false;
+    }
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const DrawBatch &a = shownBatches[i], &b = batches[i];
+        if (a.program != 0 || a.texture != b.texture || !(a.blend == b.blend) || a.firstQuad != b.firstQuad ||
+            a.quadCount != b.quadCount || a.kind != b.kind || a.alphaThreshold != b.alphaThreshold ||
+            a.inverted != b.inverted || (a.texture && a.texture->contentStamp() != stamps[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GlBackend::ShownList::keep(const DrawList& list) {
+    vertices = list.vertices();
+    batches = list.batches();
+    stamps.clear();
+    for (const DrawBatch& b : batches) {
+        stamps.push_back(b.texture ? b.texture->contentStamp() : 0);
+    }
+}
+
+bool GlBackend::showsSameFrame() {
+    static const DrawList kNone;
+    return m_clear == m_shown.clear && frameWidth() == m_shown.width && frameHeight() == m_shown.height &&
+           m_view.viewport() == m_shown.viewport && m_view.designSize() == m_shown.designSize &&
+           m_shown.scene.matches(m_list) &&
+           m_shown.overlay.matches(m_statsShown ? m_stats.drawList() : kNone);
+}
+
+void GlBackend::keepShownFrame() {
+    static const DrawList kNone;
+    m_shown.scene.keep(m_list);
+    m_shown.overlay.keep(m_statsShown ? m_stats.drawList() : kNone);
+    m_shown.clear = m_clear;
+    m_shown.width = frameWidth();
+    m_shown.height = frameHeight();
+    m_shown.viewport = m_view.viewport();
+    m_shown.designSize = m_view.designSize();
+}
+
 void GlBackend::render() {
     m_list.build(m_graph.runningScene());
-    SDL_GL_MakeCurrent(m_window, m_context);
-    m_renderer->render(m_list, frameWidth(), frameHeight(), m_view.viewport(), m_view.designSize(), m_clear);
+    // The overlay's text changes at most twice a second, so a still screen with it shown is still too.
+    const bool still = m_skipUnchanged && !m_redraw && showsSameFrame();
+    if (!still) {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        m_renderer->render(m_list, frameWidth(), frameHeight(), m_view.viewport(), m_view.designSize(),
+                           m_clear);
+    }
     const Clock::time_point now = Clock::now();
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     // A render without events of its own (tests, benchmarks) counts from the previous render.
     const Clock::time_point start = std::max(m_frameStart, m_lastRender);
     m_stats.record(seconds(now - m_lastRender), seconds(now - start), m_renderer->lastDrawCalls());
     m_lastRender = now;
+    if (still) {
+        return;
+    }
     if (m_statsShown) {
         m_renderer->drawOverlay(m_stats.drawList());
     }
     SDL_GL_SwapWindow(m_window);
+    keepShownFrame();
+    m_redraw = false;
+    ++m_framesDrawn;
 }
 
 bool GlBackend::saveScreenshot(const std::string& path) {

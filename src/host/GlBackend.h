@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/Backend.h"
 #include "host/DrawList.h"
@@ -50,7 +51,10 @@ public:
     int frameWidth() const override;
     int frameHeight() const override;
     bool ctrlHeld() const override;
-    void setStatsShown(bool shown) override { m_statsShown = shown; }
+    void setStatsShown(bool shown) override {
+        m_redraw = m_redraw || shown != m_statsShown;
+        m_statsShown = shown;
+    }
 
     // The design resolution and its policy; the window's size feeds it.
     View& view() { return m_view; }
@@ -62,11 +66,20 @@ public:
     // The frame statistics, drawn over the window after each frame while shown.
     StatsOverlay& stats() { return m_stats; }
     bool headless() const { return m_headless; }
+    // A still screen: a frame that would draw what the window shows already is not drawn again, so an
+    // idle window costs next to nothing. On for a window, off headless (every frame drawn, as tests and
+    // --frames runs expect).
+    void setSkipUnchangedFrames(bool skip) { m_skipUnchanged = skip; }
+    // Frames drawn and presented since the backend was made.
+    int framesDrawn() const { return m_framesDrawn; }
 
 private:
     Vec2 toDesign(int windowX, int windowY) const;
     void syncFrameSize();
     void cancelTouch(BackendListener& listener);
+    // Whether the frame just built, with the overlay as it stands, is the one the window shows.
+    bool showsSameFrame();
+    void keepShownFrame();
 
     SceneGraph& m_graph;
     SDL_Window* m_window = nullptr;
@@ -82,6 +95,27 @@ private:
     bool m_quitSent = false;
     StatsOverlay m_stats;
     bool m_statsShown = false;
+    bool m_skipUnchanged = false;
+    bool m_redraw = true;  // the window needs its frame again (shown, exposed, resized, overlay gone)
+    int m_framesDrawn = 0;
+    // A list as the window shows it: its quads and batches with their textures' content stamps.
+    struct ShownList {
+        std::vector<Vertex> vertices;
+        std::vector<DrawBatch> batches;
+        std::vector<uint64_t> stamps;
+        // Standard programs only: a shader program may change with time alone.
+        bool matches(const DrawList& list) const;
+        void keep(const DrawList& list);
+    };
+    // What the window shows: the scene's list, the overlay's (empty when hidden) and the frame.
+    struct ShownFrame {
+        ShownList scene;
+        ShownList overlay;
+        Color4B clear;
+        int width = 0, height = 0;
+        Rect2 viewport;
+        Size2 designSize;
+    } m_shown;
     using Clock = std::chrono::steady_clock;
     // The last frame's start (its events) and the last render's start.
     Clock::time_point m_frameStart = Clock::now();

@@ -520,6 +520,7 @@ void GlRenderer::drawPass(Texture& picture, bool depthStencil, const DrawList& l
     }
     drawList(list, {static_cast<float>(picture.width()), static_cast<float>(picture.height())});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    picture.markDrawn();
 }
 
 bool GlRenderer::savePicture(Texture& picture, const std::string& path) {

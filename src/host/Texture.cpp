@@ -3,12 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 namespace cm::host {
 
 namespace {
+
+uint64_t nextContentStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
@@ -22,7 +28,11 @@ void premultiply(std::vector<uint8_t>& px) {
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string path, bool premultiplied)
-    : m_width(width), m_height(height), m_pixels(std::move(rgba)), m_path(std::move(path)) {
+    : m_width(width),
+      m_height(height),
+      m_pixels(std::move(rgba)),
+      m_path(std::move(path)),
+      m_contentStamp(nextContentStamp()) {
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     if (!premultiplied) {
         premultiply(m_pixels);
@@ -77,6 +87,7 @@ void Texture::replace(int width, int height, std::vector<uint8_t> rgba, bool pre
     }
     m_gpuStale = true;
     m_onlyRows = false;
+    m_contentStamp = nextContentStamp();
 }
 
 std::vector<uint8_t>& Texture::editPixels(int width, int height) {
@@ -85,6 +96,7 @@ std::vector<uint8_t>& Texture::editPixels(int width, int height) {
     m_pixels.resize(static_cast<size_t>(width) * height * 4);
     m_gpuStale = true;
     m_onlyRows = false;
+    m_contentStamp = nextContentStamp();
     return m_pixels;
 }
 
@@ -98,6 +110,7 @@ std::vector<uint8_t>& Texture::editRows(int from, int to) {
         m_staleTo = std::max(m_staleTo, to);
     }
     m_gpuStale = true;
+    m_contentStamp = nextContentStamp();
     return m_pixels;
 }
 
@@ -108,6 +121,10 @@ bool Texture::gpuRowsStale(int& from, int& to) const {
     from = std::max(0, m_staleFrom);
     to = std::min(m_height, m_staleTo);
     return true;
+}
+
+void Texture::markDrawn() {
+    m_contentStamp = nextContentStamp();
 }
 
 void Texture::setGpuCopy(uint32_t name, TextureOwner* owner) {

@@ -50,6 +50,12 @@ public:
     // while the size stays.
     std::vector<uint8_t>& editRows(int from, int to);
 
+    // Changes whenever the pictured content may have (made, replaced, edited, drawn into), and is
+    // never the same for two textures, so an unchanged stamp means unchanged pixels.
+    uint64_t contentStamp() const { return m_contentStamp; }
+    // The GPU copy was drawn into (a render pass).
+    void markDrawn();
+
     // GPU bookkeeping, for the renderer only.
     uint32_t gpuName() const { return m_gpuName; }
     bool gpuStale() const { return m_gpuStale; }
@@ -72,6 +78,7 @@ private:
     int m_staleFrom = 0;
     int m_staleTo = 0;
     TextureOwner* m_owner = nullptr;
+    uint64_t m_contentStamp;
 };
 
 }  // namespace cm::host

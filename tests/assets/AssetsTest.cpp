@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "Description.h"
 #include "FrameFont.h"
@@ -299,6 +300,36 @@ TEST(AssetInventory, EveryCarRowHasItsPictures) {
         for (const char* key : {"stopImage", "runImage"})
             EXPECT_TRUE(listed.count("GameScene/Car/" + row.at(key).get<std::string>() + ".png"))
                 << "car " << row.at("carID") << " " << key;
+}
+
+TEST(AssetFiles, CharacterPartsKeepAClearMargin) {
+    // A part touching its picture's edge shows cut off when the skeleton scales or turns it; a soft
+    // edge that fades out before it (a shadow) is fine.
+    constexpr int kMargin = 2;
+    constexpr uint8_t kVisibleAlpha = 32;
+    for (const auto& folder : inventory().skeletons) {
+        if (folder.rfind("Character/", 0) != 0)
+            continue;
+        const std::string stem = kAssets + skeletonStem(folder);
+        Surface page = loadRgba(stem + ".png");
+        ASSERT_TRUE(page) << stem;
+        std::stringstream lines(readTextFile(stem + ".atlas"));
+        std::string word, region;
+        int x = 0, y = 0, w = 0, h = 0;
+        while (lines >> word) {
+            if (word != "region" || !(lines >> region >> x >> y >> w >> h)) {
+                lines.ignore(1 << 20, '\n');
+                continue;
+            }
+            int touching = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    const bool edge = px < kMargin || py < kMargin || px >= w - kMargin || py >= h - kMargin;
+                    touching += edge && pixel(page.get(), x + px, y + py)[3] > kVisibleAlpha;
+                }
+            EXPECT_EQ(touching, 0) << folder << " " << region;
+        }
+    }
 }
 
 TEST(AssetInventory, PriceFontShowsTheFullLevelText) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "host/Label.h"
 #include "host/Scale9Sprite.h"
 #include "host/Scene.h"
+#include "host/ShaderProgram.h"
 #include "host/Sprite.h"
 #include "support/HostFixture.h"
 #include "support/ImageCompare.h"
@@ -218,6 +220,58 @@ TEST_F(GlBackendTest, SpritesOfOneAtlasCostOneDrawCall) {
     sprite("red", {20, 10});
     backend->render();
     EXPECT_EQ(backend->lastDrawCalls(), 4);
+}
+
+TEST_F(GlBackendTest, AStillWindowIsDrawnAgainOnlyWhenItsPictureChanges) {
+    Sprite& red = sprite("red", {100, 100}, 2);
+    backend->render();
+    backend->render();
+    // Headless, every frame is drawn, as tests and --frames runs expect.
+    EXPECT_EQ(backend->framesDrawn(), 2);
+
+    backend->setSkipUnchangedFrames(true);
+    auto draws = [&](const std::function<void()>& change) {
+        change();
+        const int before = backend->framesDrawn();
+        backend->render();
+        return backend->framesDrawn() > before;
+    };
+    const std::function<void()> still = [] {};
+    EXPECT_FALSE(draws(still));
+    std::vector<uint8_t> blue(64 * 64 * 4, 0);
+    for (size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = blue[i + 3] = 255;
+    }
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a node moved",
+         [&] {
+             red.setPosition({120, 100});
+         }},
+        {"a picture's pixels replaced", [&] { atlas->replace(64, 64, blue); }},
+        {"the clear colour",
+         [&] {
+             backend->setClearColor({0, 0, 40, 255});
+         }},
+        {"the window's size", [&] { backend->setWindowSize(600, 960); }},
+    };
+    for (const auto& [what, change] : changes) {
+        EXPECT_TRUE(draws(change)) << what;
+        EXPECT_FALSE(draws(still)) << "still after " << what;
+    }
+    // The statistics over the frame come and go with it.
+    EXPECT_TRUE(draws([&] { backend->setStatsShown(true); }));
+    EXPECT_TRUE(draws([&] { backend->setStatsShown(false); }));
+    EXPECT_FALSE(draws(still));
+
+    // The kept frame is the latest picture.
+    EXPECT_TRUE(draws([&] { backend->setWindowSize(540, 960); }));
+    EXPECT_EQ(colourAt(frame(), 120, 100), rgb(0, 0, 255));
+
+    // A shader program can change with time alone: drawn every frame.
+    red.setProgram(
+        ProgramLibrary::shared().create(VertexProgram::WithoutMvp, std::string(standardFragmentSource())));
+    EXPECT_TRUE(draws(still));
+    EXPECT_TRUE(draws(still));
 }
 
 TEST_F(GlBackendTest, AWiderWindowShowsMoreUnderFixedHeight) {

@@ -369,44 +369,57 @@ struct TopShape {
     double cabinAt, cabinLength, cabinWidth;
     double rearWheel, frontWheel;
     bool canopy;  // a bubble in place of a roof
+    // Three-box bodies: x of the seams of the bonnet and the boot lid (0: none, a hatchback).
+    double bonnetSeam = 0, bootSeam = 0;
+    double roofShare = 0.5;    // of the cabin's length
+    double wheelTrack = 0.42;  // the wheels' distance from the centre line, in body widths
 };
 
 const TopShape& topShape(const std::string& name) {
     static const std::map<std::string, TopShape> shapes = {
+        // Short and round, nearly all cabin, the rear window at the tail.
         {"compact",
-         {{{0.12, 0.14},
-           {0.55, 0.08},
-           {0.82, 0.14},
-           {0.9, 0.32},
-           {0.9, 0.68},
-           {0.82, 0.86},
-           {0.55, 0.92},
-           {0.12, 0.86},
-           {0.08, 0.62},
-           {0.08, 0.38}},
+         {{{0.2, 0.08},
+           {0.55, 0.04},
+           {0.76, 0.1},
+           {0.86, 0.3},
+           {0.86, 0.7},
+           {0.76, 0.9},
+           {0.55, 0.96},
+           {0.2, 0.92},
+           {0.13, 0.7},
+           {0.13, 0.3}},
           0.47,
-          0.44,
-          0.74,
-          0.28,
-          0.7,
-          false}},
-        {"sedan",
-         {{{0.05, 0.16},
-           {0.5, 0.1},
-           {0.88, 0.14},
-           {0.97, 0.3},
-           {0.97, 0.7},
-           {0.88, 0.86},
-           {0.5, 0.9},
-           {0.05, 0.84},
-           {0.03, 0.62},
-           {0.03, 0.38}},
-          0.46,
-          0.36,
+          0.54,
+          0.8,
+          0.3,
           0.68,
-          0.22,
-          0.76,
-          false}},
+          false,
+          0,
+          0,
+          0.62}},
+        // Long and slim: bonnet, cabin and boot, with the lids' seams.
+        {"sedan",
+         {{{0.05, 0.18},
+           {0.5, 0.13},
+           {0.88, 0.16},
+           {0.98, 0.32},
+           {0.98, 0.68},
+           {0.88, 0.84},
+           {0.5, 0.87},
+           {0.05, 0.82},
+           {0.02, 0.62},
+           {0.02, 0.38}},
+          0.47,
+          0.32,
+          0.62,
+          0.2,
+          0.78,
+          false,
+          0.72,
+          0.2,
+          0.5,
+          0.35}},
         {"sports",
          {{{0.05, 0.12},
            {0.45, 0.08},
@@ -501,7 +514,7 @@ void paintCarTopAcross(cairo_t* cr, const Record& r, double w, double h) {
         double wheelW = w * (shape == "super" ? 0.17 : 0.15);
         for (double wx : {s.rearWheel, s.frontWheel})
             for (double side : {-1.0, 1.0}) {
-                double wy = cy + side * bh * (shape == "super" && wx < 0.5 ? 0.47 : 0.42);
+                double wy = cy + side * bh * (shape == "super" && wx < 0.5 ? 0.47 : s.wheelTrack);
                 roundedRect(cr, x0 + bw * wx - wheelW / 2, wy - h * 0.1, wheelW, h * 0.2, h * 0.05);
                 setColor(cr, parseColor("#2b2d3a"));
                 cairo_fill(cr);
@@ -537,6 +550,18 @@ void paintCarTopAcross(cairo_t* cr, const Record& r, double w, double h) {
             cairo_fill(cr);
         }
     }
+    if (s.bonnetSeam > 0) {
+        // The lids' seams, bowed towards the car's ends.
+        cairo_set_line_width(cr, h * 0.02);
+        setColor(cr, withAlpha(outline, 0.7));
+        for (double seam : {s.bonnetSeam, s.bootSeam}) {
+            const double bow = (seam > 0.5 ? 1 : -1) * bw * 0.035;
+            cairo_move_to(cr, x0 + bw * seam, cy - bh * 0.4);
+            cairo_curve_to(cr, x0 + bw * seam + bow, cy - bh * 0.15, x0 + bw * seam + bow, cy + bh * 0.15,
+                           x0 + bw * seam, cy + bh * 0.4);
+            cairo_stroke(cr);
+        }
+    }
     if (r.has("decal")) {
         setColor(cr, withAlpha(colorArg(r, "accent", "#ffffff"), 0.9));
         for (double side : {-1.0, 1.0}) {
@@ -560,7 +585,7 @@ void paintCarTopAcross(cairo_t* cr, const Record& r, double w, double h) {
 
     // Cabin: glass all round with the roof on top, or a bubble canopy.
     double cw = bw * s.cabinLength, ch = bh * s.cabinWidth, ccx = x0 + bw * s.cabinAt;
-    double roofX = ccx - cw * 0.28, roofW = cw * 0.5;
+    double roofW = cw * s.roofShare, roofX = ccx - cw * 0.03 - roofW / 2;
     if (s.canopy) {
         ellipsePath(cr, ccx, cy, cw / 2, ch / 2);
         setColor(cr, outline);

@@ -127,7 +127,9 @@ void paintCheck(cairo_t* cr, const Record& r, double w, double h) {
 // A round creature's body: outlined, shaded, glossy, with two eyes and horns.
 void paintCreature(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#8a52d6");
-    double cx = w / 2, cy = h * 0.55, rx = w * 0.42, ry = h * 0.4;
+    // The horn tips stay clear of the top edge, the outline of the bottom one.
+    double cx = w / 2, cy = h * 0.57, rx = w * 0.42, ry = h * 0.37;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (double side : {-1.0, 1.0}) {
         cairo_move_to(cr, cx + side * rx * 0.45, cy - ry * 0.75);
         cairo_line_to(cr, cx + side * rx * 0.75, cy - ry * 1.3);

@@ -18,7 +18,7 @@ namespace {
 
 using namespace cm::assets;
 
-constexpr int kColumns = 10, kTileW = 170, kImageH = 150, kLabelH = 30, kPerSheet = 100, kTitleH = 50;
+constexpr int kColumns = 10, kTileW = 170, kImageH = 150, kLabelH = 36, kPerSheet = 100, kTitleH = 50;
 
 struct Tile {
     std::string label;
@@ -31,6 +31,11 @@ void drawSheet(const std::string& title, const std::vector<Tile>& tiles, const s
     int width = kColumns * kTileW, height = kTitleH + rows * (kImageH + kLabelH);
     cairo_surface_t* sheet = newSurface(width, height);
     cairo_t* cr = cairo_create(sheet);
+    // Unhinted advances, as measureText takes them, so a label fitted to its tile stays inside it.
+    cairo_font_options_t* fontOptions = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fontOptions);
+    cairo_font_options_destroy(fontOptions);
     setColor(cr, parseColor("#2c3e5c"));
     cairo_paint(cr);
     TextStyle titleStyle;
@@ -57,18 +62,25 @@ void drawSheet(const std::string& title, const std::vector<Tile>& tiles, const s
         cairo_rectangle(cr, tx + 2, ty + kImageH, kTileW - 4, kLabelH - 2);
         setColor(cr, parseColor("#f4f6fb"));
         cairo_fill(cr);
-        TextStyle s;
-        s.size = 11;
-        s.top = s.bottom = parseColor("#1c2740");
+        // The name on the first line, the size under it; a name too long for the tile is set smaller.
         std::string label = t.label;
         for (const char* prefix : {"GameScene/Wordart/", "GameScene/", "Images/"})
             if (label.rfind(prefix, 0) == 0)
                 label = label.substr(std::string(prefix).size());
-        label += "  " + std::to_string(t.w) + "x" + std::to_string(t.h);
+        cairo_save(cr);
+        cairo_rectangle(cr, tx + 2, ty + kImageH, kTileW - 4, kLabelH - 2);
+        cairo_clip(cr);
+        TextStyle s;
+        s.size = 11;
+        s.top = s.bottom = parseColor("#1c2740");
         TextBox box = measureText(label, s.size);
-        if (box.width > kTileW - 8)
-            s.size *= (kTileW - 8) / box.width;
-        drawText(cr, label, tx + 5, ty + kImageH + 18, s);
+        if (box.left + box.width > kTileW - 10)
+            s.size *= (kTileW - 10) / (box.left + box.width);
+        drawText(cr, label, tx + 5, ty + kImageH + 14, s);
+        s.size = 10;
+        s.top = s.bottom = parseColor("#56627a");
+        drawText(cr, std::to_string(t.w) + "x" + std::to_string(t.h), tx + 5, ty + kImageH + 29, s);
+        cairo_restore(cr);
     }
     cairo_destroy(cr);
     writePng(sheet, path);
