@@ -9,14 +9,14 @@
 #include <string>
 
 #include "support/GameFixture.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 
 namespace cm {
 namespace {
 
 std::string goldenPath(const std::string& name) {
-    const char* root = std::getenv("CM_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/game/golden/" + name;
+    return test::sourcePath("tests/game/golden/" + name);
 }
 
 constexpr const char* kOneCarRunning = R"({"level": 1, "gold": "200",
