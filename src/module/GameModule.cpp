@@ -14,6 +14,7 @@
 #include "screen/DialogContainer.h"
 #include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
+#include "services/AdsHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -50,12 +51,19 @@ void registerSkills() {}
 StartupSteps GameModule::startupSteps(BridgeHost* bridge) {
     StartupSteps steps = engineStartupSteps(bridge, loadPhysicsBase);
     steps.loadGameModules = load;
+    steps.initApplication = [initApplication = std::move(steps.initApplication)] {
+        if (initApplication) {
+            initApplication();
+        }
+        // The analytics schedule runs on the application's timer set, which its init makes. The ad
+        // points start with the main screen (AdsHelper::start()).
+        SdkHelper::instance();
+    };
     return steps;
 }
 
 void GameModule::load() {
     useTableFiles();
-    SdkHelper::instance();
     registerScenes();
     registerDialogs();
     registerPanels();
@@ -68,6 +76,7 @@ void GameModule::unload() {
     protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
+    protectedCall(AdsHelper::reset);
     stopEngine();
 }
 
