@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/BridgeNames.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneNode.h"
 #include "player/Player.h"
+#include "services/GameSceneLink.h"
 #include "services/PayHelper.h"
 #include "services/ResourceLoad.h"
 #include "support/GameFixture.h"
@@ -22,6 +26,7 @@ protected:
     }
     void TearDown() override {
         PayHelper::reset();
+        PaymentBase::setSceneSource(nullptr);
         GameFixture::TearDown();
         ResourceLoad::forget();
     }
@@ -65,6 +70,43 @@ TEST_F(ServicesOnSceneTest, TheDesktopAnswerShowsTheWaitingViewUntilItIsRefusedO
     EXPECT_TRUE(payment.isLoadingViewShown());
     runFor(1.2);
     EXPECT_FALSE(payment.isLoadingViewShown());
+}
+
+// Tips as plain nodes on the running scene, so their motion can be read.
+struct TipScene : GameSceneLink {
+    void levelUpCarByAd(int, int, bool) override {}
+    void resetAdsCD(const std::string&, double) override {}
+    void closeDialog(const std::string&) override {}
+    void setLuckyStarIntervalTime(double) override {}
+    void rewardGoldEgg() override {}
+    Ref<Node> showTips(const std::string& text, double, double) override {
+        Ref<Node> tip = Node::create();
+        g_scene()->addChild(*tip);
+        tips.emplace_back(text, tip);
+        return tip;
+    }
+    std::vector<std::pair<std::string, Ref<Node>>> tips;
+};
+
+TEST_F(ServicesOnSceneTest, IosRestoreTipsFollowEachOtherAFifthOfASecondApartEachRisingLess) {
+    bridge.setPlatform(Platform::IOS);
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachScene("MenuScene"));
+    TipScene tips;
+    PaymentBase::setSceneSource([&] { return &tips; });
+    PayHelper::instance();
+    app.sendCallback(bridge::kPayRestored, "com.vostral.noads", "o1");
+    app.sendCallback(bridge::kPayRestored, "com.vostral.noads", "o1");
+    frames(2);
+    ASSERT_EQ(tips.tips.size(), 1u);
+    runFor(0.25);
+    ASSERT_EQ(tips.tips.size(), 2u);
+    EXPECT_EQ(tips.tips[0].first, "Restore：noAds");
+    EXPECT_EQ(tips.tips[1].first, "AlreadyRestore");
+    runFor(0.7);
+    EXPECT_NEAR(tips.tips[0].second->getPositionY(), 100, 1);
+    EXPECT_NEAR(tips.tips[1].second->getPositionY(), 70, 1);
+    EXPECT_EQ(PayHelper::instance().getPayCount("noAds"), 1);
 }
 
 }  // namespace
