@@ -89,6 +89,8 @@ public:
     const std::vector<RechargeRow>& recharge() const { return m_recharge; }
     const RechargeRow* findRecharge(const std::string& payID) const;
     const PayRow* findPay(const std::string& payID) const;
+    // By pay id.
+    const std::map<std::string, PayRow>& pay() const { return m_pay; }
     const PayRow* findPayByProductID(const std::string& productID) const;
     const VipAttr& vipAttr() const { return m_vipAttr; }
 
