@@ -1,5 +1,6 @@
 #include "core/NativeCall.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <unordered_map>
@@ -19,6 +20,7 @@ struct State {
     BridgeHost* host = nullptr;
     ListenerTable<int, CallbackParams> listeners;
     std::function<long long()> clock;
+    long long lastTransaction = 0;  // the desktop store's last purchase id
 };
 
 State& state() {
@@ -39,10 +41,18 @@ long long nowSeconds() {
     return state().clock ? state().clock() : static_cast<long long>(std::time(nullptr));
 }
 
+// The desktop's store names each purchase by its second; two purchases within one second still get
+// ids of their own, so the second is not taken for a repeat of the first and refused.
+long long nextDesktopTransaction() {
+    long long& last = state().lastTransaction;
+    last = std::max(nowSeconds(), last + 1);
+    return last;
+}
+
 Value recharge(const std::vector<Value>& args) {
     const bool yes = state().host && state().host->askYesNo("支付", "是否购买?");
     if (yes) {
-        callback(bridge::kPayConfirmed, argAt(args, 0), "", "", std::to_string(nowSeconds()));
+        callback(bridge::kPayConfirmed, argAt(args, 0), "", "", std::to_string(nextDesktopTransaction()));
     } else {
         callback(bridge::kPayFailed, argAt(args, 0), "");
     }
@@ -151,6 +161,7 @@ void NativeCall::onNativeCall(int id, const CallbackParams& params) {
 
 void NativeCall::setClock(std::function<long long()> nowSecondsSource) {
     state().clock = std::move(nowSecondsSource);
+    state().lastTransaction = 0;
 }
 
 std::string_view NativeCall::desktopAbSample() {

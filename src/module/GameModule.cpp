@@ -17,6 +17,7 @@
 #include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
 #include "services/AdsHelper.h"
+#include "services/PayHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -79,6 +80,7 @@ void GameModule::unload() {
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
     protectedCall(AdsHelper::reset);
+    protectedCall(PayHelper::reset);
     stopEngine();
 }
 

@@ -171,12 +171,13 @@ TEST_F(NativeBridgeTest, DesktopPurchaseAsksAndAnswersBeforeReturning) {
     });
     NativeCall::call("recharge", {"gold_1"});
     EXPECT_EQ(asked, "支付/是否购买?");
+    NativeCall::call("recharge", {"gold_1"});  // the same second: still a purchase of its own
     yes = false;
     NativeCall::call("rechargeSUBS", {"vip"});
     bridge.setMessageBox(nullptr);
     NativeCall::call("recharge", {"gold_2"});  // no window: declined
-    EXPECT_EQ(received, (std::vector<std::string>{"1001:gold_1,,,1700000000", "1002:vip,,nil,nil",
-                                                  "1002:gold_2,,nil,nil"}));
+    EXPECT_EQ(received, (std::vector<std::string>{"1001:gold_1,,,1700000000", "1001:gold_1,,,1700000001",
+                                                  "1002:vip,,nil,nil", "1002:gold_2,,nil,nil"}));
 }
 
 TEST_F(NativeBridgeTest, PhoneCallsGetTheNativeAnswer) {
