@@ -53,6 +53,21 @@ const std::vector<LayoutContract>& layoutContracts() {
             {},
         },
         {"GameScene/NodeUI/LoadingScene", {{"bg"}, {"logo"}}, {}},
+        {
+            "GameScene/NodeUI/UnlockCar",
+            {
+                {"icon", kPicture},
+                {"title", kPicture},
+                {"confirmBtn"},
+                {"confirmBtn/bg", kResizable},
+                {"confirmBtn/text", kPicture},
+                {"brightNode"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+            },
+            {{"title", "UNLOCK", "titleBg"}, {"confirmBtn/text", "Confirm", "confirmBtn/bg"}},
+        },
         {"GameScene/NodeUI/Finger", {}, {}, true},
     };
     return table;

@@ -1,5 +1,6 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/UnlockCar.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
@@ -38,7 +39,9 @@ void registerScenes() {
 }
 
 // Dialogs by "Dialogs.<name>": registerDialog<Shop>() and the like, one line per dialog.
-void registerDialogs() {}
+void registerDialogs() {
+    registerDialog<UnlockCar>();
+}
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {}
