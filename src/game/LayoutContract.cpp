@@ -68,6 +68,7 @@ const std::vector<LayoutContract>& layoutContracts() {
             },
             {{"title", "UNLOCK", "titleBg"}, {"confirmBtn/text", "Confirm", "confirmBtn/bg"}},
         },
+        {"GameScene/NodeUI/RewardCar", {{"icon", kPicture}, {"close"}}, {}},
         {"GameScene/NodeUI/Finger", {}, {}, true},
     };
     return table;

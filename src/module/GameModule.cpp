@@ -1,5 +1,6 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
@@ -41,6 +42,7 @@ void registerScenes() {
 // Dialogs by "Dialogs.<name>": registerDialog<Shop>() and the like, one line per dialog.
 void registerDialogs() {
     registerDialog<UnlockCar>();
+    registerDialog<RewardCar>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
 #include "game/GuideManager.h"
 #include "game/LayoutContract.h"
@@ -58,6 +59,29 @@ TEST_F(CarDialogsTest, DuringTheTutorialTheFingerSitsOnConfirmWithoutAMaskAndCon
     frame();
     EXPECT_FALSE(isOpen("UnlockCar"));
     EXPECT_TRUE(legion().guide["unlockCar"]);
+}
+
+TEST_F(CarDialogsTest, RewardCarShowsTheWonCarShinesAcrossItEverySecondAndItsCloseClosesIt) {
+    ASSERT_TRUE(startWith(test::kPlayedRecord));
+    DialogInfo info;
+    info.newCarID = 10;
+    Ref<Dialog> dialog = open("RewardCar", info);
+    ASSERT_TRUE(dialog);
+    Ref<Node> icon = dialog->m_csNode->child("icon");
+    EXPECT_TRUE(shows(*icon, parkedPicture(10)));
+
+    // The first shine starts at 1 s and is gone after its 0.5 s sweep.
+    runFor(0.8);
+    EXPECT_EQ(icon->getChildrenCount(), 1);
+    runFor(0.5);
+    EXPECT_EQ(icon->getChildrenCount(), 0);
+
+    tap(20, 20);
+    frame();
+    EXPECT_TRUE(isOpen("RewardCar"));
+    tapOn(*dialog->m_csNode->child("close"));
+    frame();
+    EXPECT_FALSE(isOpen("RewardCar"));
 }
 
 }  // namespace
