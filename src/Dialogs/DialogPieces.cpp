@@ -1,13 +1,16 @@
 #include "Dialogs/DialogPieces.h"
 
 #include "engine/Action.h"
+#include "engine/LayoutLoader.h"
 #include "engine/NodeAnimation.h"
 #include "engine/NodeTouch.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/TouchRecord.h"
+#include "engine/Visible.h"
 #include "game/GameScene.h"
 #include "game/LayoutContract.h"
+#include "player/Metadata/CarListMeta.h"
 #include "player/Player.h"
 #include "screen/Dialog.h"
 
@@ -24,6 +27,19 @@ constexpr double kHaloGrowth = 0.2;
 
 GameScene* mainScene() {
     return dynamic_cast<GameScene*>(g_scene().get());
+}
+
+void loadCentredLayout(Dialog& dialog, const char* layout) {
+    const Visible& area = visible();
+    dialog.m_csNode = createFromCSFile(layout);
+    dialog.m_csNode->setPosition(area.center.x, area.center.y);
+    dialog.addChild(*dialog.m_csNode);
+}
+
+std::string carImage(int carID, bool onTrack) {
+    const CarListMeta::Row* car = CarListMeta::get().find(carID);
+    const std::string name = car ? (onTrack ? car->runImage : car->stopImage) : std::string();
+    return "GameScene/Car/" + name + ".png";
 }
 
 std::string captionOf(std::string_view caption) {

@@ -16,6 +16,12 @@ class GameScene;
 // The main screen while it runs, or null.
 GameScene* mainScene();
 
+// The dialog's layout as its m_csNode, centred on the visible area.
+void loadCentredLayout(Dialog& dialog, const char* layout);
+
+// "GameScene/Car/" + the car's parked (stopImage) or track (runImage) picture + ".png".
+std::string carImage(int carID, bool onTrack = false);
+
 // Caption W of the record's language: "GameScene/Wordart/" + W + "_" + languageKey + ".png".
 std::string captionOf(std::string_view caption);
 // Shows caption W in the sprite.

@@ -4,13 +4,11 @@
 #include "engine/Action.h"
 #include "engine/ClippingNode.h"
 #include "engine/FrameSprite.h"
-#include "engine/LayoutLoader.h"
 #include "engine/NodeAnimation.h"
 #include "engine/NodeTouch.h"
 #include "engine/TouchRecord.h"
 #include "engine/Visible.h"
 #include "game/GameScene.h"
-#include "player/Metadata/CarListMeta.h"
 
 namespace cm {
 
@@ -23,14 +21,11 @@ constexpr double kShineFadeTime = 0.3;
 }  // namespace
 
 void RewardCar::initNode(const DialogInfo& info) {
+    loadCentredLayout(*this, kLayout);
     const Visible& area = visible();
-    m_csNode = createFromCSFile(kLayout);
-    m_csNode->setPosition(area.center.x, area.center.y);
-    addChild(*m_csNode);
 
     m_carID = info.newCarID.value_or(0);
-    const CarListMeta::Row* car = CarListMeta::get().find(m_carID);
-    m_image = "GameScene/Car/" + (car ? car->stopImage : std::string()) + ".png";
+    m_image = carImage(m_carID);
     m_csNode->childAs<Sprite>("icon")->setImage(m_image);
     Ref<Node> closeButton = m_csNode->child("close");
     closeButton->setPositionX(closeButton->getPositionX() * area.width / GameScene::kDesignWidth);

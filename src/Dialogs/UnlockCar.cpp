@@ -2,7 +2,6 @@
 
 #include "Dialogs/DialogPieces.h"
 #include "engine/LayerColor.h"
-#include "engine/LayoutLoader.h"
 #include "engine/NodeTouch.h"
 #include "engine/Sprite.h"
 #include "engine/TouchRecord.h"
@@ -19,15 +18,11 @@ void UnlockCar::initNode(const DialogInfo& info) {
     black->setOpacity(kBlackOpacity);
     addChild(*black);
 
+    loadCentredLayout(*this, kLayout);
     const Visible& area = visible();
-    m_csNode = createFromCSFile(kLayout);
-    m_csNode->setPosition(area.center.x, area.center.y);
-    addChild(*m_csNode);
 
     m_carID = info.carID.value_or(0);
-    const CarListMeta::Row* car = CarListMeta::get().find(m_carID);
-    m_csNode->childAs<Sprite>("icon")->setImage("GameScene/Car/" + (car ? car->stopImage : std::string()) +
-                                                ".png");
+    m_csNode->childAs<Sprite>("icon")->setImage(carImage(m_carID));
     updateLanguage();
 
     if (const double ratio = area.width / GameScene::kDesignWidth; ratio < 1) {

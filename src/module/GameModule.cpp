@@ -1,5 +1,6 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/LevelUp.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
 #include "core/Log.h"
@@ -43,6 +44,7 @@ void registerScenes() {
 void registerDialogs() {
     registerDialog<UnlockCar>();
     registerDialog<RewardCar>();
+    registerDialog<LevelUp>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
