@@ -255,6 +255,17 @@ void GameScene::initListener() {
     on("legion_updateExp", [](GameScene& s, const EventArgs&) { s.updateExpBar(); });
     on("player_updateTime", [](GameScene& s, const EventArgs&) { s.checkOfflineReward(); });
     on("legion_levelUp", [](GameScene& s, const EventArgs&) {
+        // The level-up dialog waits for a car-unlocked dialog to close.
+        s.setTimer(
+            0.1,
+            [](SceneNode& scene) {
+                auto& self = static_cast<GameScene&>(scene);
+                if (!self.getDialog("UnlockCar")) {
+                    self.m_timer->removeTimer(std::string("openLevelUpDialog"));
+                    self.openDialog("LevelUp");
+                }
+            },
+            "openLevelUpDialog", 0);
         s.levelUp();
         s.activateRoullte();
     });

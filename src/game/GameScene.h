@@ -234,6 +234,7 @@ public:
     };
     HandlingState m_isHandling;
     std::optional<int> m_showingGuideId;
+    bool m_isFlyGuideCDing = false;
 
     Rect m_startRect;
     bool m_hasFillLimitBuff = false;

@@ -44,8 +44,10 @@ TEST(DesktopProgramTest, HeadlessScreenshotShowsTheMainScreen) {
         << R"({["level"]=1,["gold"]="200",["stopCars"]={{["carID"]=1,["parkingID"]=1,["isRunning"]=true}},)"
            R"(["runCars"]={{["carID"]=1,["parkingID"]=1,["x"]=492,["y"]=512}}})";
     const std::string shot = dir.path() + "shot.png";
-    const std::string command = program.string() + " --headless --writable " + dir.path() +
-                                " --frames 600 --screenshot " + shot + " > " + dir.path() + "log.txt 2>&1";
+    // Under the sanitizer build the GL driver's lifetime allocations would fail the program at its end.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + program.string() +
+                                " --headless --writable " + dir.path() + " --frames 600 --screenshot " +
+                                shot + " > " + dir.path() + "log.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto image = cm::testing::loadPng(shot);
     ASSERT_TRUE(image);

@@ -13,6 +13,8 @@
 #include "game/GuideManager.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
+#include "screen/ScreenRegistry.h"
 #include "support/GameFixture.h"
 
 namespace cm {
@@ -82,7 +84,7 @@ TEST_F(GameSceneTest, SavedCarLapsAndPaysTwiceInTenSeconds) {
     EXPECT_EQ(text(scene().m_perGoldLabel), "4");
 }
 
-TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
+TEST_F(GameSceneTest, TouchWindAndSpeedBoostsSetTheSpeedAndOnlyPrestigeCarsTakeATouchUnderTheSpeedBoost) {
     save.legion = kOneCarRunning;
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(reachMainScreen());
@@ -99,6 +101,12 @@ TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
     EXPECT_DOUBLE_EQ(car.m_speed, base);
     EXPECT_FALSE(car.m_hasTouchBuff);
 
+    // The wind boost adds its ratio.
+    car.strongWindSpeedUp(5, 1, 0.25);
+    EXPECT_DOUBLE_EQ(car.m_speed, 1.25 * base);
+    runFor(1.1);
+    EXPECT_DOUBLE_EQ(car.m_speed, base);
+
     // Under the speed boost the touch is refused: no second boost, no effect.
     legion().speedBuff.multiply = 3;
     legion().speedBuff.duration = 60;
@@ -108,6 +116,21 @@ TEST_F(GameSceneTest, ATouchDoublesTheSpeedForATimeUnlessTheSpeedBoostRuns) {
     tapCar(car);
     EXPECT_DOUBLE_EQ(car.m_speed, 3 * base);
     EXPECT_FALSE(car.m_hasTouchBuff);
+
+    // A prestige car ignores the speed boost and still takes the touch boost.
+    RunCarInfo info;
+    info.carID = 31;
+    info.x = 48;
+    info.y = 600;
+    auto prestige = RunCar::create(scene(), info);
+    scene().m_prestigeCars[31] = prestige;
+    runFor(0.5);
+    const double own = prestige->m_speed;
+    EXPECT_DOUBLE_EQ(own, 1978.4 / 4.8);
+    EXPECT_NE(prestige->m_streakNode, nullptr);
+    tapCar(*prestige);
+    EXPECT_TRUE(prestige->m_hasTouchBuff);
+    EXPECT_DOUBLE_EQ(prestige->m_speed, 2 * own);
 }
 
 TEST_F(GameSceneTest, ACarRestoredInTheFinishAreaEarnsAtItsFirstUniformStep) {
@@ -125,6 +148,15 @@ TEST_F(GameSceneTest, ACarRestoredInTheFinishAreaEarnsAtItsFirstUniformStep) {
     // Staying inside counts once.
     frames(2);
     EXPECT_EQ(legion().gold, BigInt(225LL));
+    // Leaving and entering again counts another: 25 x (1 + 0.2) x 2 under the gold boost.
+    scene().m_goldRewardRatio = 0.2;
+    legion().goldBuff.duration = 60;
+    car.m_carSprite->setPosition(scene().m_leftX, sign.y + sign.height + 20);
+    frame();
+    EXPECT_FALSE(car.m_isFinished);
+    car.m_carSprite->setPosition(scene().m_leftX, sign.y + sign.height / 2);
+    frame();
+    EXPECT_EQ(legion().gold, BigInt(285LL));
 }
 
 TEST_F(GameSceneTest, ACarTakenOffTheTrackStopsAtOnce) {
@@ -429,6 +461,96 @@ TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLeng
     frame(0.5f);
     EXPECT_NEAR(car.m_carSprite->getPositionX(), 300 - car.m_speed * 0.5, 1e-3);
     EXPECT_NEAR(car.m_speed, 1978.4 / 5.85, 1e-9);
+}
+
+// Stand-ins for the level-up and car-unlocked dialogs.
+template <class Self>
+struct StandInDialog : Dialog {
+    void initNode(const DialogInfo&) override {
+        m_csNode = Node::create();
+        addChild(*m_csNode);
+    }
+};
+struct LevelUpStandIn : StandInDialog<LevelUpStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
+};
+struct UnlockCarStandIn : StandInDialog<UnlockCarStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.UnlockCar";
+};
+
+TEST_F(GameSceneTest, TheLevelUpDialogWaitsForTheCarUnlockedDialog) {
+    addMakers = [] {
+        registerDialog<LevelUpStandIn>();
+        registerDialog<UnlockCarStandIn>();
+    };
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    s.openDialog("UnlockCar");
+    legion().levelUp();
+    runFor(1);
+    EXPECT_EQ(s.getDialog("LevelUp"), nullptr);
+    EXPECT_TRUE(s.m_timer->getTimer(std::string("openLevelUpDialog")));
+    s.closeDialog("UnlockCar");
+    runFor(1);
+    EXPECT_NE(s.getDialog("LevelUp"), nullptr);
+    EXPECT_FALSE(s.m_timer->getTimer(std::string("openLevelUpDialog")));
+    EXPECT_EQ(s.m_dialogList.size(), 1u);
+}
+
+TEST_F(GameSceneTest, DesktopKeysPauseForShortRunsAndResume) {
+    save.legion = kOneCarRunning;
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    runFor(2);
+    RunCar& car = *scene().m_runCars.at(1);
+    for (int press = 0; press < 2; ++press) {
+        pressKey("P");
+        runFor(0.2);
+        const XY held = car.m_carSprite->getPosition();
+        runFor(1);
+        EXPECT_EQ(car.m_carSprite->getPosition(), held) << press;
+    }
+    pressKey("T");
+    const XY before = car.m_carSprite->getPosition();
+    runFor(0.5);
+    EXPECT_NE(car.m_carSprite->getPosition(), before);
+    pressKey("L");
+    EXPECT_EQ(legion().level, 2);
+}
+
+struct CreateParkingStandIn : StandInDialog<CreateParkingStandIn> {
+    static constexpr std::string_view kModuleName = "Dialogs.CreateParkingDialog";
+};
+
+TEST_F(GameSceneTest, ANewSlotIsFlaggedOnceAndThePlusSlotOpensItsOfferAfterTheTutorial) {
+    save.legion = R"({"level": 2})";
+    addMakers = [] { registerDialog<CreateParkingStandIn>(); };
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    s.resetParking(true);
+    ASSERT_EQ(s.m_newParkingID, 5);
+    const int children = s.m_node->getChildrenCount();
+    s.showNewParkingFlag();
+    EXPECT_EQ(s.m_node->getChildrenCount(), children + 1);
+    EXPECT_FALSE(s.m_newParkingID);
+    s.showNewParkingFlag();
+    EXPECT_EQ(s.m_node->getChildrenCount(), children + 1);
+    runFor(2);
+    EXPECT_EQ(s.m_node->getChildrenCount(), children);
+
+    // The plus slot answers only once the newbie chain is done.
+    const Ref<ParkingSlot> plus = s.m_parkingList.back();
+    ASSERT_TRUE(plus->m_isPlusSign);
+    const XY at = plus->getPosition();
+    tap(at.x, at.y);
+    runFor(0.5);
+    EXPECT_EQ(s.getDialog("CreateParkingDialog"), nullptr);
+    legion().guide["newbieGuide"] = true;
+    tap(at.x, at.y);
+    runFor(0.5);
+    EXPECT_NE(s.getDialog("CreateParkingDialog"), nullptr);
 }
 
 }  // namespace
