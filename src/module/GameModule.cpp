@@ -19,6 +19,7 @@
 #include "screen/DialogContainer.h"
 #include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
+#include "services/AdsHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -58,12 +59,19 @@ void registerSkills() {}
 StartupSteps GameModule::startupSteps(BridgeHost* bridge) {
     StartupSteps steps = engineStartupSteps(bridge, loadPhysicsBase);
     steps.loadGameModules = load;
+    steps.initApplication = [initApplication = std::move(steps.initApplication)] {
+        if (initApplication) {
+            initApplication();
+        }
+        // The analytics schedule runs on the application's timer set, which its init makes. The ad
+        // points start with the main screen (AdsHelper::start()).
+        SdkHelper::instance();
+    };
     return steps;
 }
 
 void GameModule::load() {
     useTableFiles();
-    SdkHelper::instance();
     registerScenes();
     registerDialogs();
     registerPanels();
@@ -77,6 +85,7 @@ void GameModule::unload() {
     protectedCall(GuideManager::reset);
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
+    protectedCall(AdsHelper::reset);
     stopEngine();
 }
 
