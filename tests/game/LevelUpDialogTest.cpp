@@ -155,11 +155,15 @@ TEST_F(LevelUpDialogTest, TheGameStandsStillUntilATapOnTheBottomStripOnceTheCont
     frame();
     EXPECT_TRUE(isOpen("LevelUp"));
     EXPECT_TRUE(scene().m_isPauseGame);
+    const size_t dialogAds = app.callsNamed("showDialogAd").size();
     tap(270, 90);
     frame();
     EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_FALSE(scene().m_isPauseGame);
     EXPECT_FALSE(dialog->isVisible());
+    // The close asks for the level-up dialog ad.
+    runFor(0.2);
+    EXPECT_EQ(app.callsNamed("showDialogAd").size(), dialogAds + 1);
 }
 
 TEST_F(LevelUpDialogTest, TheCloseButtonWorksOnlyOnceItShows) {
