@@ -141,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(Sections, LevelUpSectionTest,
                              // Past the table: its last section, the bar full.
                              Section{101, 89, 100, {89, 90, 94, 98, 100}, 100, 100}));
 
+// A level-up on the main screen opens the dialog with the new level's slot and run limit.
+TEST_F(LevelUpDialogTest, ALevelUpOpensItWithTheNewLevelsRewards) {
+    ASSERT_TRUE(startWith(recordAt(2)));
+    legion().levelUp();
+    runFor(0.5);
+    auto dialog = std::dynamic_pointer_cast<LevelUp>(scene().getDialog("LevelUp"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->m_level, 3);
+    EXPECT_FALSE(dialog->m_isParkingReward);
+    EXPECT_TRUE(dialog->m_isCarLimitReward);
+}
+
 TEST_F(LevelUpDialogTest, TheGameStandsStillUntilATapOnTheBottomStripOnceTheControlsShow) {
     Ref<LevelUp> dialog = openAt(3);
     ASSERT_TRUE(dialog);
