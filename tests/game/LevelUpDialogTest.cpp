@@ -8,6 +8,7 @@
 
 #include "Dialogs/LevelUp.h"
 #include "engine/Sprite.h"
+#include "game/GuideManager.h"
 #include "game/MainScreenDialogs.h"
 #include "player/Metadata/StageAttrMeta.h"
 
@@ -189,6 +190,24 @@ TEST_F(LevelUpDialogTest, TheCloseButtonWorksOnlyOnceItShows) {
     frame();
     EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_FALSE(scene().m_isPauseGame);
+}
+
+// During the tutorial the finger points at the close button once it shows, and the close ends the step.
+TEST_F(LevelUpDialogTest, DuringTheTutorialTheFingerPointsAtTheCloseAndTheCloseSetsTheFlag) {
+    ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 2, "stopCars": [{"carID": 2, "parkingID": 1}]})"));
+    auto dialog = std::dynamic_pointer_cast<LevelUp>(open("LevelUp", levelInfo(3)));
+    ASSERT_TRUE(dialog);
+    GuideManager& guide = GuideManager::instance();
+    EXPECT_FALSE(guide.hasFinger());
+    runFor(kControlsShow);
+    ASSERT_TRUE(guide.hasFinger());
+    EXPECT_EQ(scene().m_showingGuideId, LevelUp::kGuideID);
+    const XY at = dialog->m_csNode->child("close")->convertToWorldSpaceAR();
+    EXPECT_EQ(guide.m_finger->getPosition(), at);
+    tapOn(*dialog->m_csNode->child("close"));
+    frame();
+    EXPECT_FALSE(isOpen("LevelUp"));
+    EXPECT_TRUE(legion().guide["levelUp"]);
 }
 
 }  // namespace
