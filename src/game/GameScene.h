@@ -46,6 +46,22 @@ public:
     bool m_isPlusSign = false;
 };
 
+// What the level-up dialog hands over on its close for the icons that fly to the counters.
+struct LevelUpRewardInfo {
+    XY leftPos;
+    XY rightPos;
+    bool parkingReward = false;
+    bool carLimitReward = false;
+    std::optional<BigInt> goldReward;
+    std::optional<BigInt> diamondReward;
+};
+
+// A prestige car that flies onto the track from a screen point.
+struct UnlockPrestigeInfo {
+    int prestigeCarID = 0;
+    XY startPos;
+};
+
 class GameScene : public Scene, public TrackGeometry, public ApplicationListener, public GameSceneLink {
 public:
     static constexpr std::string_view kModuleName = "GameScene";
@@ -137,12 +153,15 @@ public:
     void buyCarByDiamond(int /*carID*/) {}
     // ---- prestige cars and skills
     void setupPrestigeCars() {}
+    void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs() {}
     void setupGiftBoxs() {}
     void checkRewardCar() {}
+    // A gift box flies from the screen point to a free slot with the queued reward car.
+    void showRewardAction(const XY& /*pos*/) {}
     void addGiftBox(int /*carID*/, int /*parkingID*/, const std::string& /*type*/, bool /*isOldBox*/) {}
     void removeGiftBox(int /*parkingID*/) {}
     void setUpLuckyStar() {}
@@ -165,7 +184,7 @@ public:
     void showBanner() {}
     void hideBanner() {}
     int getFuncOpenLevel(const std::string& /*func*/) const { return 1; }
-    void showLevelUpReward() {}
+    void showLevelUpReward(const LevelUpRewardInfo& /*info*/) {}
     void onUpdateState(const CallbackParams& /*params*/) {}
     void onNetworkState(const CallbackParams& /*params*/) {}
     void onNoAdsPaySuccess() {}
