@@ -15,6 +15,8 @@
 
 #if defined(__SSE2__) && !defined(CM_BIGINT_SCALAR)
 #include <emmintrin.h>
+
+#include "core/Error.h"
 #endif
 
 namespace cm {
@@ -426,7 +428,7 @@ int unitIndex(std::string_view unit) {
     message += " in \"";
     message += text.substr(0, kShown);
     message += text.size() > kShown ? "...\"" : "\"";
-    throw std::invalid_argument(message);
+    throw Traced<std::invalid_argument>(message);
 }
 
 size_t runEnd(std::string_view s, size_t from, bool (*accept)(char)) {

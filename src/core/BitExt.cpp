@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Error.h"
+
 namespace cm::bitx {
 
 namespace {
@@ -15,8 +17,8 @@ std::vector<uint32_t> packBitArray(std::span<const int> values) {
     std::vector<uint32_t> numbers((values.size() + kPerNumber - 1) / kPerNumber, 0);
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i] < 0 || values[i] > 3) {
-            throw std::invalid_argument("packBitArray: value " + std::to_string(values[i]) + " at " +
-                                        std::to_string(i + 1) + " is outside 0..3");
+            throw Traced<std::invalid_argument>("packBitArray: value " + std::to_string(values[i]) + " at " +
+                                                std::to_string(i + 1) + " is outside 0..3");
         }
         numbers[i / kPerNumber] |= static_cast<uint32_t>(values[i]) << (2 * (i % kPerNumber));
     }

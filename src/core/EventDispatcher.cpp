@@ -1,7 +1,6 @@
 #include "core/EventDispatcher.h"
 
 #include <algorithm>
-#include <exception>
 
 #include <fmt/format.h>
 
@@ -12,17 +11,6 @@ namespace cm {
 namespace {
 
 const Value kNil;
-
-// A failing handler is reported and the pass goes on with the next one.
-void callProtected(const EventDispatcher::Handler& handler, const std::string& key, const EventArgs& args) {
-    try {
-        handler(args);
-    } catch (const std::exception& e) {
-        logError(fmt::format("event \"{}\": {}", key, e.what()));
-    } catch (...) {
-        logError(fmt::format("event \"{}\": unknown error", key));
-    }
-}
 
 }  // namespace
 
@@ -113,7 +101,9 @@ void EventDispatcher::update(float) {
 
     // Every handler is protected, keyed ones too, so one failure loses no other event.
     auto deliverProtected = [this](const std::string& key, const EventArgs& args) {
-        m_listeners.deliver(key, [&](const Handler& handler) { callProtected(handler, key, args); });
+        const std::string where = fmt::format("event \"{}\"", key);
+        m_listeners.deliver(key,
+                            [&](const Handler& handler) { protectedCallIn(where, [&] { handler(args); }); });
     };
     for (const std::string& key : eventList) {
         deliverProtected(key, events[key]);

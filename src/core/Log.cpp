@@ -1,13 +1,14 @@
 #include "core/Log.h"
 
-#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "core/Error.h"
 #include "core/NativeCall.h"
 
 namespace cm {
@@ -62,44 +63,31 @@ void print(std::string_view line) {
     }
 }
 
-namespace {
-
-// "file(_ZN2cm3fooEv+0x19) [0x...]" reads "file(cm::foo()+0x19) [0x...]".
-std::string readableFrame(const char* symbol) {
-    std::string frame = symbol;
-    auto open = frame.find('(');
-    auto plus = frame.find('+', open);
-    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) {
-        return frame;
-    }
-    const std::string mangled = frame.substr(open + 1, plus - open - 1);
-    int status = 0;
-    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-    if (status == 0 && name) {
-        frame.replace(open + 1, mangled.size(), name);
-    }
-    std::free(name);
-    return frame;
-}
-
-}  // namespace
-
 std::string traceback() {
     void* frames[64];
-    int count = backtrace(frames, 64);
-    char** names = backtrace_symbols(frames, count);
-    std::string text = "stack traceback:";
+    const int count = backtrace(frames, 64);
     // Frame 0 is this function.
-    for (int i = 1; i < count; ++i) {
-        text += "\n\t";
-        text += names ? readableFrame(names[i]) : "?";
-    }
-    std::free(names);
-    return text;
+    return stackText(frames + 1, count - 1);
 }
 
-std::string errorText(const std::vector<Value>& args) {
-    std::string text = traceback();
+namespace {
+
+// The stack where the error being handled was made, when it kept one.
+std::optional<std::string> handledErrorStack() {
+    const std::exception_ptr handled = std::current_exception();
+    if (!handled) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(handled);
+    } catch (const ErrorStack& stack) {
+        return stack.text();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+std::string withArguments(std::string text, const std::vector<Value>& args) {
     if (!args.empty()) {
         text += '\n';
         for (const Value& arg : args) {
@@ -108,6 +96,13 @@ std::string errorText(const std::vector<Value>& args) {
         }
     }
     return text;
+}
+
+}  // namespace
+
+std::string errorText(const std::vector<Value>& args) {
+    std::optional<std::string> stack = handledErrorStack();
+    return withArguments(stack ? std::move(*stack) : traceback(), args);
 }
 
 bool protectedCall(const std::function<void()>& call) {
@@ -122,13 +117,27 @@ bool protectedCall(const std::function<void()>& call) {
     return false;
 }
 
+namespace {
+
+// Holds the console pause off while it lives.
+struct SkipPause {
+    bool previous = pauseSkipped();
+    SkipPause() { pauseSkipped() = true; }
+    ~SkipPause() { pauseSkipped() = previous; }
+    SkipPause(const SkipPause&) = delete;
+    SkipPause& operator=(const SkipPause&) = delete;
+};
+
+}  // namespace
+
 bool protectedCallWithoutPause(const std::function<void()>& call) {
-    struct Skip {
-        bool previous = pauseSkipped();
-        Skip() { pauseSkipped() = true; }
-        ~Skip() { pauseSkipped() = previous; }
-    } skip;
+    SkipPause skip;
     return protectedCall(call);
+}
+
+void logErrorValuesWithoutPause(const std::vector<Value>& args) {
+    SkipPause skip;
+    logErrorValues(args);
 }
 
 void logErrorValues(const std::vector<Value>& args) {

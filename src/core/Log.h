@@ -4,6 +4,7 @@
 // and its arguments between two rules of 40 "-". Writers are settable so tests
 // and the host can capture or redirect the lines.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,17 @@ void logError(const Args&... args) {
     logErrorValues(std::vector<Value>{Value(args)...});
 }
 
-// A traceback of the current call stack; then, when values are given, a line break and each value's
-// text form after a tab, all on that one line.
+// logError without the console pause, for failures that must never hold the program (data arriving
+// while the game runs).
+void logErrorValuesWithoutPause(const std::vector<Value>& args);
+template <class... Args>
+void logErrorWithoutPause(const Args&... args) {
+    logErrorValuesWithoutPause(std::vector<Value>{Value(args)...});
+}
+
+// A traceback, then, when values are given, a line break and each value's text form after a tab, all
+// on that one line. The traceback is of the current call stack, or, inside the handler of an error
+// that kept its stack (core/Error.h), of the stack where that error was made.
 std::string errorText(const std::vector<Value>& args);
 std::string traceback();
 
@@ -44,9 +54,23 @@ inline constexpr std::string_view kScriptErrorKind = "ScriptError";
 // A protected call with logError as its handler: a thrown error's message goes to logError and
 // the call answers false.
 bool protectedCall(const std::function<void()>& call);
-// The same for failures that must never hold the program (data arriving while the game runs): the
-// handler writes and reports as logError does, but skips the console pause.
+// The same with logErrorWithoutPause as its handler.
 bool protectedCallWithoutPause(const std::function<void()>& call);
+
+// Runs `call`; a thrown error goes to logError as "<where>: <message>" and the answer is false. For
+// the entries that call handlers one after another: one that fails does not stop the rest.
+template <class Call>
+bool protectedCallIn(std::string_view where, Call&& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& e) {
+        logError(std::string(where) + ": " + e.what());
+    } catch (...) {
+        logError(std::string(where) + ": unknown error");
+    }
+    return false;
+}
 
 // Holds the program until a key is pressed in the console. Only an interactive desktop session
 // installs one; an empty function (the default) means no pause.

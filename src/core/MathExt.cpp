@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Error.h"
+
 namespace cm::mathx {
 
 namespace {
@@ -88,7 +90,7 @@ std::vector<Point> getPointOnCircle(double x0, double y0, double r, double x1, d
 double getAngleTwoVec(double x1, double y1, double x2, double y2) {
     const double lengths = std::hypot(x1, y1) * std::hypot(x2, y2);
     if (lengths == 0) {
-        throw std::invalid_argument("getAngleTwoVec: a zero vector has no angle");
+        throw Traced<std::invalid_argument>("getAngleTwoVec: a zero vector has no angle");
     }
     // Rounding can push the cosine of parallel vectors just past 1.
     return std::acos(std::clamp(dotVec(x1, y1, x2, y2) / lengths, -1.0, 1.0)) / kRadiansPerDegree;
@@ -127,7 +129,7 @@ Point getVector(double angle, double length) {
 Point mirrorVector(double x, double y, double nx, double ny) {
     const double nn = dotVec(nx, ny, nx, ny);
     if (nn == 0) {
-        throw std::invalid_argument("mirrorVector: a zero normal names no line");
+        throw Traced<std::invalid_argument>("mirrorVector: a zero normal names no line");
     }
     const double f = 2 * dotVec(x, y, nx, ny) / nn;
     return {x - f * nx, y - f * ny};
@@ -199,7 +201,7 @@ std::optional<size_t> weightRandom(std::span<const double> weights, RandomSource
 
 std::vector<long long> dividePart(long long total, long long n, RandomSource& rng) {
     if (n < 1) {
-        throw std::invalid_argument("dividePart: needs at least one part");
+        throw Traced<std::invalid_argument>("dividePart: needs at least one part");
     }
     const auto avg = static_cast<long long>(std::ceil(static_cast<double>(total) / static_cast<double>(n)));
     const long long spread = avg / 2;  // avg is never negative where it is used
@@ -220,7 +222,7 @@ std::vector<long long> dividePart(long long total, long long n, RandomSource& rn
 
 RecoveredPoint recoverPoint(double point, double maxPoint, double pointTime, double time, double cdTime) {
     if (!(cdTime > 0)) {
-        throw std::invalid_argument("recoverPoint: the recovery period must be above 0");
+        throw Traced<std::invalid_argument>("recoverPoint: the recovery period must be above 0");
     }
     if (point >= maxPoint) {
         return {point, 0};

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Error.h"
+
 namespace cm::mathx {
 
 // ---- the random source ----
@@ -130,7 +132,7 @@ std::optional<size_t> weightRandom(std::span<const double> weights, RandomSource
 template <class T>
 std::vector<T> shuffle(const std::vector<T>& list, size_t n, RandomSource& rng = randomSource()) {
     if (n > list.size()) {
-        throw std::invalid_argument("shuffle: asked for more elements than the list holds");
+        throw Traced<std::invalid_argument>("shuffle: asked for more elements than the list holds");
     }
     std::vector<T> copy = list;
     std::vector<T> result;

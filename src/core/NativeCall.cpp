@@ -5,7 +5,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/BridgeNames.h"
 #include "core/EventDispatcher.h"
+#include "core/Log.h"
 #include "core/Setting.h"
 #include "core/ValueConfig.h"
 
@@ -40,9 +42,9 @@ long long nowSeconds() {
 Value recharge(const std::vector<Value>& args) {
     const bool yes = state().host && state().host->askYesNo("支付", "是否购买?");
     if (yes) {
-        callback(1001, argAt(args, 0), "", "", std::to_string(nowSeconds()));
+        callback(bridge::kPayConfirmed, argAt(args, 0), "", "", std::to_string(nowSeconds()));
     } else {
-        callback(1002, argAt(args, 0), "");
+        callback(bridge::kPayFailed, argAt(args, 0), "");
     }
     return {};
 }
@@ -55,17 +57,18 @@ struct FixedAnswer {
 };
 
 const std::unordered_map<std::string_view, FixedAnswer>& desktopAnswers() {
+    using namespace bridge;
     static const std::unordered_map<std::string_view, FixedAnswer> answers = {
-        {"isLogined", {true, 0, {}}},
-        {"isIPhoneX", {false, 0, {}}},
-        {"isInterstitialReady", {true, 0, {}}},
-        {"getABJsonData", {Value(NativeCall::desktopAbSample()), 0, {}}},
-        {"showVideo", {{}, 3004, {"test", "Finish"}}},
-        {"loadVideo", {}},
-        {"updateReadyVideoList", {{}, 3002, {"1008"}}},
-        {"showDialogAd", {{}, 3005, {1}}},
-        {"updateState", {{}, 9001, {"1|1"}}},
-        {"isNetworkOK", {{}, 9002, {"isNetworkOK", true}}},
+        {kIsLogined, {true, 0, {}}},
+        {kIsIPhoneX, {false, 0, {}}},
+        {kIsInterstitialReady, {true, 0, {}}},
+        {kGetABJsonData, {Value(NativeCall::desktopAbSample()), 0, {}}},
+        {kShowVideo, {{}, kVideoClosed, {"test", kCloseFinish}}},
+        {kLoadVideo, {}},
+        {kUpdateReadyVideoList, {{}, kReadyVideoList, {"1008"}}},
+        {kShowDialogAd, {{}, kDialogAdClosed, {1}}},
+        {kUpdateState, {{}, kInstallAge, {"1|1"}}},
+        {kIsNetworkOK, {{}, kNetworkState, {kIsNetworkOK, true}}},
     };
     return answers;
 }
@@ -113,7 +116,7 @@ Value NativeCall::call(std::string_view name, const std::vector<Value>& args) {
     if (platform() != Platform::Desktop) {
         return result;
     }
-    if (name == "recharge" || name == "rechargeSUBS") {
+    if (name == bridge::kRecharge || name == bridge::kRechargeSubs) {
         return recharge(args);
     }
     auto it = desktopAnswers().find(name);
@@ -135,11 +138,13 @@ void NativeCall::removeListener(const Identity& listener) {
 }
 
 void NativeCall::onNativeCall(int id, const CallbackParams& params) {
-    if (id == 800) {
+    if (id == bridge::kRemoteParams) {
         g_setting().updateValue(serverIdOf(params[0]));
     }
-    state().listeners.deliver(id, [&](const Handler& handler) { handler(params); });
-    if (id == 3001) {
+    const std::string where = "bridge callback " + std::to_string(id);
+    state().listeners.deliver(
+        id, [&](const Handler& handler) { protectedCallIn(where, [&] { handler(params); }); });
+    if (id == bridge::kVideoCache) {
         EventDispatcher::instance().addEvent("update_floatingState", {params[0]});
     }
 }

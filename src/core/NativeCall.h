@@ -60,7 +60,7 @@ public:
     static void addListener(const Identity& listener, int id, Handler handler);
     static void removeListener(const Identity& listener);
 
-    // The callback entry. A failing handler's error goes to the caller.
+    // The callback entry. A failing handler's error goes to logError and the other handlers still run.
     static void onNativeCall(int id, const CallbackParams& params);
 
     // Whole seconds of the clock, sent with the desktop purchase confirmation.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/Error.h"
+
 // Sections: writing (numbers, texts, tables), reading (the parser and its errors).
 
 namespace cm {
@@ -94,8 +96,8 @@ void writeValue(const Value& v, std::string& out, int depth);
 
 void writeTable(const Table& t, std::string& out, int depth) {
     if (depth > SaveText::kMaxDepth) {
-        throw std::invalid_argument("save text: tables nested deeper than " +
-                                    std::to_string(SaveText::kMaxDepth) + " levels (a cycle?)");
+        throw Traced<std::invalid_argument>("save text: tables nested deeper than " +
+                                            std::to_string(SaveText::kMaxDepth) + " levels (a cycle?)");
     }
     out += '{';
     bool inOrder = false;
@@ -130,7 +132,7 @@ void writeTable(const Table& t, std::string& out, int depth) {
 void writeValue(const Value& v, std::string& out, int depth) {
     switch (v.type()) {
         case Value::Type::Nil:
-            throw std::invalid_argument("save text: nil has no written form");
+            throw Traced<std::invalid_argument>("save text: nil has no written form");
         case Value::Type::Bool:
             out += v.asBool() ? "true" : "false";
             break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "core/Error.h"
 #include "core/MathExt.h"
 
 namespace cm::stringx {
@@ -115,7 +116,8 @@ std::string formatTable(std::string_view text, const Table& values) {
             } else if (v.isNumber()) {
                 out += formatfloat(v.asNumber() * 100);
             } else {
-                throw std::invalid_argument("formatTable: {" + std::string(name) + "} needs a number");
+                throw Traced<std::invalid_argument>("formatTable: {" + std::string(name) +
+                                                    "} needs a number");
             }
         } else {
             const Value& v = values.get(n ? Key(*n) : Key(name));
@@ -124,7 +126,8 @@ std::string formatTable(std::string_view text, const Table& values) {
             } else if (v.isText() || v.isNumber()) {
                 out += v.toDisplayString();
             } else {
-                throw std::invalid_argument("formatTable: {" + std::string(name) + "} is a " + v.typeName());
+                throw Traced<std::invalid_argument>("formatTable: {" + std::string(name) + "} is a " +
+                                                    v.typeName());
             }
         }
     }

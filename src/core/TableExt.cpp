@@ -4,14 +4,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/Error.h"
+
 namespace cm::tablex {
 
 namespace {
 
 void checkDepth(int depth, const char* what) {
     if (depth > SaveText::kMaxDepth) {
-        throw std::invalid_argument(std::string(what) + ": tables nested deeper than " +
-                                    std::to_string(SaveText::kMaxDepth) + " levels (a cycle?)");
+        throw Traced<std::invalid_argument>(std::string(what) + ": tables nested deeper than " +
+                                            std::to_string(SaveText::kMaxDepth) + " levels (a cycle?)");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/Template.h"
 
+#include "core/Error.h"
 #include "core/Log.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ void Template::init() {
     const std::vector<Table::Entry> entries = m_templates->entries();
     for (const auto& [id, record] : entries) {
         if (!record.isTable()) {
-            throw std::logic_error(
+            throw Traced<std::logic_error>(
                 fmt::format("templateID:{} in {} is not a record", idText(id), m_moduleName));
         }
         if (!m_resolved.contains(record.asTable())) {
@@ -66,7 +67,8 @@ void Template::inherit(Table& table, const Key& id, const TablePtr& record, std:
     const Value& base = baseKey ? table.get(*baseKey) : Value();
     if (base.isTable()) {
         if (*baseKey == id) {
-            throw std::logic_error(fmt::format("baseID 不能是自己, id:{}, {}!!!", idText(id), m_moduleName));
+            throw Traced<std::logic_error>(
+                fmt::format("baseID 不能是自己, id:{}, {}!!!", idText(id), m_moduleName));
         }
         const TablePtr baseRecord = base.asTable();
         if (!baseRecord->has("id")) {
@@ -96,7 +98,8 @@ TablePtr Template::get(const Key& id) {
 TablePtr Template::getTemplate(const Key& id) const {
     const Value& record = m_templates->get(id);
     if (!record.isTable()) {
-        throw std::out_of_range(fmt::format("no templateID:{} in {} Template!!!", idText(id), m_moduleName));
+        throw Traced<std::out_of_range>(
+            fmt::format("no templateID:{} in {} Template!!!", idText(id), m_moduleName));
     }
     return record.asTable();
 }

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Error.h"
+
 namespace cm {
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 const Value kNil;
 
 [[noreturn]] void wrongType(const char* wanted, const Value& v) {
-    throw std::logic_error(std::string("expected ") + wanted + ", got " + v.typeName());
+    throw Traced<std::logic_error>(std::string("expected ") + wanted + ", got " + v.typeName());
 }
 
 }  // namespace
@@ -219,7 +221,8 @@ constexpr int kMaxJsonDepth = 200;
 
 void checkDepth(int depth) {
     if (depth > kMaxJsonDepth) {
-        throw std::runtime_error("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        throw Traced<std::runtime_error>("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                         " levels");
     }
 }
 
@@ -239,9 +242,10 @@ Value fromJsonAt(const nlohmann::json& json, int depth) {
             return Value(json.get<std::string>());
         case nlohmann::json::value_t::array: {
             auto t = Table::make();
+            double index = 0;
             for (const auto& item : json) {
-                // A null inside an array still takes its place in the list.
-                t->set(Key(static_cast<double>(t->size() + 1)), fromJsonAt(item, depth + 1));
+                // A null holds its index without a value, so every later element keeps its place.
+                t->set(Key(++index), fromJsonAt(item, depth + 1));
             }
             return Value(t);
         }
@@ -313,7 +317,7 @@ Value parseJson(std::string_view text) {
     try {
         return fromJson(nlohmann::json::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(std::string("malformed JSON: ") + e.what());
+        throw Traced<std::runtime_error>(std::string("malformed JSON: ") + e.what());
     }
 }
 

@@ -147,7 +147,9 @@ private:
     std::unordered_map<Key, size_t, Key::Hash> m_index;  // empty while the table is small
 };
 
-// JSON at the edge. Objects become tables with text keys, arrays become lists. Both directions throw
+// JSON at the edge. Objects become tables with text keys, arrays become lists. A null is no value: its
+// key is absent, and an array element keeps its index past a null ([1,null,3] holds keys 1 and 3), so a
+// merge of it leaves the value under the null in place. Both directions throw
 // std::runtime_error past 200 levels of nesting (a hostile document, or a table that holds itself).
 Value fromJson(const nlohmann::json& json);
 // Lists become arrays, other tables objects (number keys as their text), BigInts their decimal text.

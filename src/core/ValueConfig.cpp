@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/Error.h"
 #include "core/Log.h"
 
 namespace cm {
@@ -228,11 +229,11 @@ bool mergeRemoteJson(Table& block, std::string_view json) {
     Value decoded;
     try {
         if (nestedTooDeep(json)) {
-            throw std::runtime_error(fmt::format("JSON nested deeper than {} levels", kMaxJsonDepth));
+            throw Traced<std::runtime_error>(fmt::format("JSON nested deeper than {} levels", kMaxJsonDepth));
         }
         decoded = parseJson(json);
     } catch (const std::exception& e) {
-        logError(fmt::format("remote parameters: {}", e.what()));
+        logErrorWithoutPause(fmt::format("remote parameters: {}", e.what()));
         return false;
     }
     if (!decoded.isTable()) {

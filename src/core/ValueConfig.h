@@ -35,8 +35,8 @@ void mergeInto(Table& target, const Table& source);
 
 // Decodes `json` and merges it over `block`: top-level empty texts are dropped
 // (the default stays) and top-level numeric texts become numbers. Malformed JSON
-// is reported through `logError`; it and a plain JSON value leave the block as it
-// was. True when something was merged.
+// is reported through `logErrorWithoutPause`; it and a plain JSON value leave the
+// block as it was. True when something was merged.
 bool mergeRemoteJson(Table& block, std::string_view json);
 
 }  // namespace cm

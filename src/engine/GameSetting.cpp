@@ -23,6 +23,8 @@ GameSetting& GameSetting::getInstance() {
 
 void GameSetting::destroyInstance() {
     if (GameSetting* setting = InstanceSlot<GameSetting>::find()) {
+        // A change whose write failed gets its last try here.
+        setting->save();
         Application::getInstance().removeFromUpdateList(*setting);
     }
     InstanceSlot<GameSetting>::destroy();
@@ -41,12 +43,22 @@ void GameSetting::set(std::string_view field, bool value) {
     }
     *target = value;
     m_dirty = true;
+    m_retryIn = 0;
     Application::getInstance().addToUpdateList(*this);
 }
 
-void GameSetting::update(float /*delta*/) {
-    Application::getInstance().removeFromUpdateList(*this);
+void GameSetting::update(float delta) {
+    m_retryIn -= delta;
+    if (m_retryIn > 0) {
+        return;
+    }
     save();
+    if (m_dirty) {
+        // The write failed: stay in the update set and try again later, not on every frame.
+        m_retryIn = kRetrySeconds;
+        return;
+    }
+    Application::getInstance().removeFromUpdateList(*this);
 }
 
 void GameSetting::load() {

@@ -1,6 +1,5 @@
 #include "host/NativeBridge.h"
 
-#include <exception>
 #include <utility>
 
 #include <fmt/format.h>
@@ -34,13 +33,9 @@ void NativeBridge::sendCallback(int id, Value p1, Value p2, Value p3, Value p4) 
     }
     // A copy: the entry may be registered again while it runs.
     const NativeEntry entry = it->second;
-    try {
+    protectedCallIn(fmt::format("bridge callback {}", id), [&] {
         entry(id, {std::move(p1), std::move(p2), std::move(p3), std::move(p4)});
-    } catch (const std::exception& e) {
-        logError(fmt::format("bridge callback {}: {}", id, e.what()));
-    } catch (...) {
-        logError(fmt::format("bridge callback {}: unknown error", id));
-    }
+    });
 }
 
 bool NativeBridge::askYesNo(std::string_view title, std::string_view text) {

@@ -16,6 +16,7 @@
 #include "screen/DialogContainer.h"
 #include "screen/Scene.h"
 #include "screen/ScreenRegistry.h"
+#include "services/AdsHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -51,12 +52,19 @@ void registerSkills() {}
 StartupSteps GameModule::startupSteps(BridgeHost* bridge) {
     StartupSteps steps = engineStartupSteps(bridge, loadPhysicsBase);
     steps.loadGameModules = load;
+    steps.initApplication = [initApplication = std::move(steps.initApplication)] {
+        if (initApplication) {
+            initApplication();
+        }
+        // The analytics schedule runs on the application's timer set, which its init makes. The ad
+        // points start with the main screen (AdsHelper::start()).
+        SdkHelper::instance();
+    };
     return steps;
 }
 
 void GameModule::load() {
     useTableFiles();
-    SdkHelper::instance();
     registerScenes();
     registerDialogs();
     registerPanels();
@@ -70,6 +78,7 @@ void GameModule::unload() {
     protectedCall(GuideManager::reset);
     protectedCall(resetPlayerModule);
     protectedCall(SdkHelper::reset);
+    protectedCall(AdsHelper::reset);
     stopEngine();
 }
 

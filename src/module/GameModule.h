@@ -11,10 +11,11 @@ class BridgeHost;
 
 class GameModule {
 public:
-    // The start-up steps of the whole system: the engine and physics layers, load(), the application.
+    // The start-up steps of the whole system: the engine and physics layers, load(), the application,
+    // then the analytics service on its timer set.
     // A null bridge: the desktop without a native side.
     static StartupSteps startupSteps(BridgeHost* bridge);
-    // The tables, the analytics service, every scene, dialog, panel and skill by name.
+    // The tables, every scene, dialog, panel and skill by name.
     static void load();
     // Ends the game's services and forgets every maker; then stops the engine. Each step on its own,
     // so one that fails does not keep the rest from running.

@@ -11,21 +11,23 @@ namespace cm {
 
 namespace {
 
-constexpr long long kDay = 86400;
-
-// The local calendar date of `time` at baseHour:00:00, and its weekday (Sunday 1 to Saturday 7).
-long long localBaseTime(long long time, int baseHour, int* weekday) {
+// The local calendar date of `time`.
+std::tm localDate(long long time) {
     const auto t = static_cast<std::time_t>(time);
     std::tm local{};
     localtime_r(&t, &local);
-    if (weekday != nullptr) {
-        *weekday = local.tm_wday + 1;
-    }
-    local.tm_hour = baseHour;
-    local.tm_min = 0;
-    local.tm_sec = 0;
-    local.tm_isdst = -1;
-    return static_cast<long long>(std::mktime(&local));
+    return local;
+}
+
+// baseHour:00:00 local on `date` moved by `days` calendar days. Days are counted on the calendar, not
+// as 86400 s, so the day the clocks change still begins at baseHour.
+long long localBaseTime(std::tm date, int baseHour, int days) {
+    date.tm_mday += days;
+    date.tm_hour = baseHour;
+    date.tm_min = 0;
+    date.tm_sec = 0;
+    date.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&date));
 }
 
 const TimerKey kCheckTime{std::string("CheckTime")};
@@ -63,19 +65,20 @@ long long DateManager::getNextNewDay(long long time, int baseHour) {
     if (time == 0) {
         return 0;
     }
-    const long long base = localBaseTime(time, baseHour, nullptr);
-    return time >= base ? base + kDay : base;
+    const std::tm date = localDate(time);
+    const long long base = localBaseTime(date, baseHour, 0);
+    return time >= base ? localBaseTime(date, baseHour, 1) : base;
 }
 
 long long DateManager::getNextNewWeek(long long time, int baseHour) {
     if (time == 0) {
         return 0;
     }
-    int weekday = 0;
-    long long next = localBaseTime(time, baseHour, &weekday);
+    const std::tm date = localDate(time);
+    const int weekday = date.tm_wday + 1;  // Sunday 1 to Saturday 7
     const int days = weekday == 1 ? 1 : weekday == 2 ? 0 : 9 - weekday;
-    next += days * kDay;
-    return time >= next ? next + 7 * kDay : next;
+    const long long next = localBaseTime(date, baseHour, days);
+    return time >= next ? localBaseTime(date, baseHour, days + 7) : next;
 }
 
 void DateManager::init() {

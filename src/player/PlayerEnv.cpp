@@ -1,5 +1,6 @@
 #include "player/PlayerEnv.h"
 
+#include "core/Error.h"
 #include "core/MathExt.h"
 #include "player/FileUtilsStore.h"
 
@@ -36,7 +37,7 @@ public:
     Timer& timer() override {
         Application& application = Application::getInstance();
         if (!application.m_timer) {
-            throw std::logic_error("player state: the application has no timer set before its init");
+            throw Traced<std::logic_error>("player state: the application has no timer set before its init");
         }
         return *application.m_timer;
     }

@@ -1,6 +1,8 @@
 #include "core/EventDispatcher.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,13 +161,16 @@ TEST_F(EventDispatcherTest, EventsQueuedBeforeInitWaitForIt) {
 }
 
 TEST_F(EventDispatcherTest, AGoneUpdateSetIsNeverTouched) {
-    {
-        UpdateList shortLived;
-        bus.init(shortLived);
-    }
+    // A new set made where the gone one stood: a dispatcher that kept only the address would enter it.
+    alignas(UpdateList) std::byte storage[sizeof(UpdateList)];
+    UpdateList* gone = new (storage) UpdateList;
+    bus.init(*gone);
+    gone->~UpdateList();
+    UpdateList* successor = new (storage) UpdateList;
     bus.addEvent("late");
+    EXPECT_EQ(successor->size(), 0u);
     bus.reset();
-    SUCCEED();
+    successor->~UpdateList();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "core/Log.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/Error.h"
 #include "support/ErrorText.h"
 #include "support/FakeNativeApp.h"
 
@@ -58,6 +61,33 @@ TEST_F(LogTest, ArgumentsStandOnOneAddedLineEachAfterATab) {
     }
     logError(nullptr, "x", 1.5);
     EXPECT_EQ(test::errorArguments(lastText()), "nil\tx\t1.5");
+}
+
+int g_levels = 0;
+
+// Throws from `depth` calls further down, so the stack where the error is made is deeper than the catch.
+template <class E>
+[[gnu::noinline]] void throwFrom(int depth) {
+    if (depth == 0) {
+        throw E("deep");
+    }
+    throwFrom<E>(depth - 1);
+    g_levels += depth;  // no tail call: each level keeps its frame
+}
+
+size_t frameCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(LogTest, TheTracebackShowsWhereATracedErrorWasMade) {
+    EXPECT_FALSE(protectedCall([] { throwFrom<std::runtime_error>(20); }));
+    const size_t atCatch = frameCount(lastText());
+    EXPECT_FALSE(protectedCall([] { throwFrom<Traced<std::invalid_argument>>(20); }));
+    EXPECT_EQ(test::errorArguments(lastText()), "deep");
+    EXPECT_GE(frameCount(lastText()), atCatch + 20);
+    // Outside a handler the traceback is the caller's own again.
+    logError("plain");
+    EXPECT_LT(frameCount(lastText()), atCatch + 2);
 }
 
 TEST_F(LogTest, PhonesReportThroughTheBridgeAndTheDesktopPausesOnlyWhenAPauseIsInstalled) {

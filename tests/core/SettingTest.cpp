@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/EventDispatcher.h"
+#include "core/Log.h"
 #include "core/ValueConfig.h"
 #include "support/FakeNativeApp.h"
 
@@ -75,14 +77,13 @@ TEST(NumberFromText, ReadsDecimalNumbersOnly) {
 TEST_F(SettingTest, RemoteBlockMergeRules) {
     auto car = block("shop_freeCar");
     ASSERT_TRUE(mergeRemoteJson(*car, R"({"ad_switch":"0","split_time":"","show_time":3,"tag":"x1",
-        "force_show":true,"gone":null,"nested":{"a":"1","deep":{"b":2}}})"));
+        "force_show":true,"noVideo_Time":null,"nested":{"a":"1","deep":{"b":2}}})"));
     EXPECT_EQ(car->get("ad_switch"), Value(0));
     EXPECT_EQ(car->get("split_time"), Value(60));
     EXPECT_EQ(car->get("show_time"), Value(3));
     EXPECT_EQ(car->get("tag"), Value("x1"));
     EXPECT_EQ(car->get("force_show"), Value(true));
-    EXPECT_FALSE(car->has("gone"));
-    EXPECT_EQ(car->get("noVideo_Time"), Value(5));
+    EXPECT_EQ(car->get("noVideo_Time"), Value(5));  // a null leaves the value in place
     // Nested values are merged field by field and not converted.
     ASSERT_TRUE(mergeRemoteJson(*car, R"({"nested":{"c":3,"deep":{"e":4}}})"));
     const Value nested = car->get("nested");
@@ -96,10 +97,20 @@ TEST_F(SettingTest, RemoteBlockMergeRules) {
     ASSERT_TRUE(mergeRemoteJson(*car, R"(["7",""])"));
     EXPECT_EQ(car->get(Key(1)), Value(7));
     EXPECT_FALSE(car->has(Key(2)));
+    // A null inside a list leaves that element, and every later one keeps its place.
+    auto list = Table::make();
+    for (int n : {10, 20, 30}) {
+        list->push(n);
+    }
+    car->set("x", Value(list));
+    ASSERT_TRUE(mergeRemoteJson(*car, R"({"x":[1,null,3]})"));
+    EXPECT_EQ(toJson(car->get("x")).dump(), "[1,20,3]");
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SettingTest, BadRemoteJsonLeavesTheBlock) {
+    int pauses = 0;
+    setErrorPause([&] { ++pauses; });
     auto common = block("common");
     const size_t size = common->size();
     for (const char* text : {"{", "12", "\"text\"", "true", "null", "{\"a\":}", ""}) {
@@ -108,8 +119,9 @@ TEST_F(SettingTest, BadRemoteJsonLeavesTheBlock) {
     EXPECT_FALSE(mergeRemoteJson(*common, std::string(100, '[') + std::string(100, ']')));
     EXPECT_EQ(common->size(), size);
     EXPECT_EQ(common->get("ad_switch"), Value(1));
-    // Three malformed texts and the deep one, three lines each.
+    // Three malformed texts and the deep one, three lines each; data from outside never holds the program.
     EXPECT_EQ(errors.size(), 12u);
+    EXPECT_EQ(pauses, 0);
 }
 
 TEST_F(SettingTest, DesktopFetchMergesTheSampleIntoEveryBlock) {

@@ -85,6 +85,12 @@ TEST(Json, RoundTripsObjectsAndLists) {
     EXPECT_EQ(toJson(v).dump(), R"({"a":[1,2,"x"],"b":{"c":true},"d":1.5})");
 }
 
+TEST(Json, ANullStandsForNoValueAndKeepsItsPlace) {
+    const Value v = parseJson(R"({"a":[null,"b",null,"d"],"gone":null})");
+    EXPECT_EQ(toJson(v["a"]).dump(), R"({"2":"b","4":"d"})");
+    EXPECT_FALSE(v.asTable()->has("gone"));
+}
+
 TEST(Json, MalformedTextThrowsReadableError) {
     EXPECT_THROW(parseJson("{\"a\":"), std::runtime_error);
     EXPECT_TRUE(parseJson("null").isNil());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
 #include "core/SaveText.h"
 #include "core/Setting.h"
 #include "engine/Application.h"
@@ -26,15 +27,33 @@ protected:
         Application::destroyInstance();
         host::FileSystem::instance().setWritablePath(previousWritable);
     }
-    // The application's update step, which is where the save happens.
-    static void nextFrame() { Application::getInstance().m_updateList.update(1.0f / 60); }
-    int writes() const {
-        // Each write keeps the replaced file as the backup, so count distinct saves by content.
-        return host::FileSystem::instance().isFileExist(dir.path() + "Data/GameSetting") ? 1 : 0;
+    // The application's update step, which is where the save happens; then the write it made, if any.
+    void nextFrame(float delta = 1.0f / 60) {
+        Application::getInstance().m_updateList.update(delta);
+        takeWrite();
     }
-    std::string savedText() const {
-        return host::FileSystem::instance().readFile(dir.path() + "Data/GameSetting").value_or("");
+    // Each write makes the main file anew: taking it away after every step counts the writes.
+    void takeWrite() {
+        const std::string path = dir.path() + "Data/GameSetting";
+        if (auto text = host::FileSystem::instance().readFile(path)) {
+            ++writes;
+            savedText = *text;
+            host::FileSystem::instance().removeFile(path);
+        }
     }
+    // While "Data" is a plain file, no save can be written.
+    void breakDataFolder(bool broken) {
+        auto& files = host::FileSystem::instance();
+        if (broken) {
+            files.removeDirectory(dir.path() + "Data");
+            ASSERT_TRUE(files.writeFileSafely(dir.path() + "Data", "", nullptr, nullptr));
+        } else {
+            files.removeFile(dir.path() + "Data");
+        }
+    }
+
+    int writes = 0;
+    std::string savedText;
 };
 
 TEST_F(GameSettingTest, FirstStartHasBothOnAndChangesPersistAfterOneFrame) {
@@ -44,9 +63,12 @@ TEST_F(GameSettingTest, FirstStartHasBothOnAndChangesPersistAfterOneFrame) {
 
     s.set("isOpenMusic", false);
     s.set("isOpenSound", false);
-    EXPECT_EQ(writes(), 0);  // nothing until the next application update
+    takeWrite();
+    EXPECT_EQ(writes, 0);  // nothing until the next application update
     nextFrame();
-    const Value saved = SaveText::read(savedText());
+    nextFrame();
+    EXPECT_EQ(writes, 1);  // one write for the frame's two changes, none after
+    const Value saved = SaveText::read(savedText);
     EXPECT_FALSE(saved["isOpenMusic"].asBool());
     EXPECT_FALSE(saved["isOpenSound"].asBool());
     EXPECT_FALSE(Application::getInstance().m_updateList.contains(s));
@@ -62,7 +84,39 @@ TEST_F(GameSettingTest, SettingTheSameValueWritesNothing) {
     EXPECT_FALSE(s.isDirty());
     EXPECT_FALSE(Application::getInstance().m_updateList.contains(s));
     nextFrame();
-    EXPECT_EQ(writes(), 0);
+    EXPECT_EQ(writes, 0);
+}
+
+TEST_F(GameSettingTest, AFailedWriteStaysDirtyAndIsTriedAgain) {
+    setErrorWriter([](std::string_view) {});
+    GameSetting& s = GameSetting::getInstance();
+    breakDataFolder(true);
+    s.set("isOpenMusic", false);
+    nextFrame();
+    EXPECT_TRUE(s.isDirty());
+    EXPECT_TRUE(Application::getInstance().m_updateList.contains(s));
+    breakDataFolder(false);
+    for (int frame = 0; frame < 20 && s.isDirty(); ++frame) {
+        nextFrame(1);
+    }
+    setErrorWriter(nullptr);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(s.isDirty());
+    EXPECT_FALSE(SaveText::read(savedText)["isOpenMusic"].asBool());
+    EXPECT_FALSE(Application::getInstance().m_updateList.contains(s));
+}
+
+TEST_F(GameSettingTest, StoppingWritesWhatIsStillDirty) {
+    setErrorWriter([](std::string_view) {});
+    breakDataFolder(true);
+    GameSetting::getInstance().set("isOpenSound", false);
+    nextFrame();
+    breakDataFolder(false);
+    setErrorWriter(nullptr);
+    GameSetting::destroyInstance();
+    takeWrite();
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(GameSetting::getInstance().isOpenSound);
 }
 
 TEST_F(GameSettingTest, DefaultsComeFromTheSettingsAndBadFieldsKeepThem) {

@@ -69,16 +69,26 @@ TEST_F(NativeBridgeTest, CallbacksReachTheRegisteredListeners) {
     EXPECT_EQ(received, (std::vector<std::string>{"other9002:1,nil,nil,nil"}));
 }
 
-TEST_F(NativeBridgeTest, AFailingHandlerStopsAtTheHostEntry) {
+TEST_F(NativeBridgeTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
+    UpdateList frame;
+    EventDispatcher::instance().init(frame);
+    listenEvent("update_floatingState");
     Listener later;
-    NativeCall::addListener(listener, 9001,
-                            [](const CallbackParams&) { throw std::runtime_error("bad age"); });
-    listen(later, 9001);
+    for (int id : {9001, 3004, 3001}) {
+        NativeCall::addListener(listener, id,
+                                [](const CallbackParams&) { throw std::runtime_error("bad age"); });
+        listen(later, id);
+    }
     EXPECT_NO_THROW(app.sendCallback(9001, "1|1"));
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(test::errorArguments(errors[1]), "bridge callback 9001: bad age");
-    // As the registry's contract says, the rest of that callback's listeners miss it.
-    EXPECT_TRUE(received.empty());
+    // A desktop answer arrives inside the call: the error stays out of the caller's way.
+    EXPECT_NO_THROW(NativeCall::call("showVideo"));
+    EXPECT_EQ(errors.size(), 6u);
+    app.sendCallback(3001, "shown");
+    frame.update(0.016f);
+    EXPECT_EQ(received, (std::vector<std::string>{"9001:1|1,nil,nil,nil", "3004:test,Finish,nil,nil",
+                                                  "3001:shown,nil,nil,nil", "update_floatingState:shown"}));
 }
 
 TEST_F(NativeBridgeTest, RemoteParameterCallbackMergesBeforeListeners) {

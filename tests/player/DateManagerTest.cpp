@@ -2,6 +2,10 @@
 
 #include "player/DateManager.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "player/PlayerFixture.h"
@@ -107,6 +111,70 @@ TEST_F(DateManagerTest, CrossingMondayFiveStartsADayThenAWeekInOneTick) {
     play(1);
     EXPECT_EQ(days, 1);
     EXPECT_EQ(weeks, 1);
+}
+
+// Game time of a UTC wall-clock reading "YYYY-MM-DD HH:MM".
+long long utc(const char* text) {
+    std::tm t{};
+    std::sscanf(text, "%d-%d-%d %d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min);
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    return static_cast<long long>(timegm(&t));
+}
+
+// The device's time zone for one test; the fixture's UTC comes back after it.
+struct Zone {
+    explicit Zone(const char* name) { use(name); }
+    ~Zone() { use("UTC"); }
+    Zone(const Zone&) = delete;
+    Zone& operator=(const Zone&) = delete;
+    static void use(const char* name) {
+        setenv("TZ", name, 1);
+        tzset();
+    }
+};
+
+TEST_F(DateManagerTest, DaysAndWeeksBeginAtFiveLocalInOtherZonesAndOnTheDaysTheClocksChange) {
+    struct Case {
+        const char* zone;
+        const char* time;  // all in UTC
+        const char* nextDay;
+        const char* nextWeek;
+    };
+    const Case cases[] = {
+        // UTC+8 all year: 05:00 there is 21:00 UTC the evening before.
+        {"Asia/Shanghai", "2026-01-06 20:59", "2026-01-06 21:00", "2026-01-11 21:00"},
+        {"Asia/Shanghai", "2026-01-11 21:00", "2026-01-12 21:00", "2026-01-18 21:00"},
+        // Berlin, Sunday 29 March 2026: 02:00 becomes 03:00, so that day's 05:00 is 03:00 UTC, and
+        // the Monday after is the first week start in summer time.
+        {"Europe/Berlin", "2026-03-28 05:00", "2026-03-29 03:00", "2026-03-30 03:00"},
+        {"Europe/Berlin", "2026-03-25 11:00", "2026-03-26 04:00", "2026-03-30 03:00"},
+        // Sunday 25 October 2026: 03:00 becomes 02:00 again; 05:00 is 04:00 UTC from that day on.
+        {"Europe/Berlin", "2026-10-24 04:00", "2026-10-25 04:00", "2026-10-26 04:00"},
+        // New York, Sunday 8 March 2026: the local date is still the day before at 03:00 UTC.
+        {"America/New_York", "2026-03-08 03:00", "2026-03-08 09:00", "2026-03-09 09:00"},
+    };
+    for (const Case& c : cases) {
+        Zone zone(c.zone);
+        EXPECT_EQ(DateManager::getNextNewDay(utc(c.time)), utc(c.nextDay)) << c.zone << " " << c.time;
+        EXPECT_EQ(DateManager::getNextNewWeek(utc(c.time)), utc(c.nextWeek)) << c.zone << " " << c.time;
+    }
+}
+
+TEST_F(DateManagerTest, TheRunningClockStartsTheDayTheClocksChangeAtFiveLocal) {
+    Zone zone("Europe/Berlin");
+    device = utc("2026-03-28 05:00") - DateManager::kDeviceOffset;  // Saturday 06:00 winter time
+    clock();
+    countDays();
+    appLink.background();
+    device = utc("2026-03-29 02:59") + 58 - DateManager::kDeviceOffset;  // Sunday 04:59:58 summer time
+    appLink.foreground();
+    play(1);
+    EXPECT_EQ(days, 0);
+    play(1);
+    EXPECT_EQ(days, 1);
+    EXPECT_EQ(clock().m_nextNewDay, utc("2026-03-30 03:00"));
+    EXPECT_EQ(clock().m_nextNewWeek, utc("2026-03-30 03:00"));
 }
 
 TEST_F(DateManagerTest, BackgroundStopsTheClockAndTheReturnLogsInAgain) {

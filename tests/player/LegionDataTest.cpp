@@ -88,28 +88,35 @@ struct PriceCase {
     double cardDiscount;
     bool videoDiscount;
     long long price;
+    int carID = 1;
 };
 
 TEST_F(LegionDataTest, CarPricesTruncateEachFactor) {
     const PriceCase cases[] = {
-        {"no purchase", 0, 0, false, 93},      {"one purchase", 1, 0, false, 99},
-        {"one card", 0, 0.02, false, 91},      {"video discount", 0, 0, true, 83},
+        {"no purchase", 0, 0, false, 93},
+        {"one purchase", 1, 0, false, 99},
+        {"one card", 0, 0.02, false, 91},
+        {"video discount", 0, 0, true, 83},
         {"card and video", 0, 0.02, true, 81},
+        // priceRatio to the power n is one factor, cut to thousandths like every factor: car 2 is
+        // 1617 * 2.239 and car 10 is 6370515 * 1.380 (docs/authored-data.md).
+        {"car 2, five purchases", 5, 0, false, 3620, 2},
+        {"car 10, two purchases", 2, 0, false, 8791310, 10},
     };
     for (const PriceCase& c : cases) {
         legion().purchaseTimes.clear();
         legion().discountCards.clear();
         legion().discountCardList.clear();
         if (c.purchases > 0) {
-            legion().purchaseTimes[1] = c.purchases;
+            legion().purchaseTimes[c.carID] = c.purchases;
         }
         if (c.cardDiscount > 0) {
             legion().discountCards[1] = DiscountCardData{c.cardDiscount, 1};
         }
         if (c.videoDiscount) {
-            legion().discountCardList.insert(1);
+            legion().discountCardList.insert(c.carID);
         }
-        EXPECT_EQ(legion().getCarPrice(1), BigInt(c.price)) << c.name;
+        EXPECT_EQ(legion().getCarPrice(c.carID), BigInt(c.price)) << c.name;
     }
     EXPECT_TRUE(legion().getCarPrice(0).isZero());
     EXPECT_TRUE(legion().getCarPrice(999).isZero());

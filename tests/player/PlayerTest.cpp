@@ -151,6 +151,23 @@ TEST_F(PlayerSaveTest, ValuesSavedOutOfRangeStartAtTheirFloor) {
     EXPECT_EQ(legion().rewardCar.at(5).box, 2);
 }
 
+TEST_F(PlayerSaveTest, ACountAtItsCeilingStaysAndCarsWithoutAKnownIdAreLeftOut) {
+    store.files["LegionData"] = R"({["enterGameCount"]=2147483647,)"
+                                R"(["stopCars"]={{["carID"]=2},{["isRunning"]=true},{["carID"]=9999}},)"
+                                R"(["runCars"]={[3]={["carID"]=9999}},["giftBoxs"]={[4]={["type"]="video"}},)"
+                                R"(["prestigeCars"]={[9999]={["level"]=3}},["rewardCar"]={[0]={["box"]=1}}})";
+    EXPECT_EQ(legion().enterGameCount, 2147483647);
+    EXPECT_EQ(legion().stopCars.size(), 1u);
+    EXPECT_EQ(legion().stopCars.at(1).carID, 2);
+    EXPECT_TRUE(legion().runCars.empty());
+    EXPECT_TRUE(legion().giftBoxs.empty());
+    EXPECT_TRUE(legion().prestigeCars.empty());
+    EXPECT_TRUE(legion().rewardCar.empty());
+    restart();
+    store.files["LegionData"] = R"({["enterGameCount"]=-5})";
+    EXPECT_EQ(legion().enterGameCount, 1);
+}
+
 TEST_F(PlayerSaveTest, ReloadedRecordSavesTheSameText) {
     legion().addStopCar(1, 1);
     legion().addStopCar(2, 2);

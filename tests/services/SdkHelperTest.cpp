@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Setting.h"
+
 #include "player/PlayerFixture.h"
 
 namespace cm::test {
@@ -26,8 +28,96 @@ protected:
         }
         return out;
     }
+    // Frames of 0.5 s with the run time counted as the application counts it; `each` runs before
+    // every frame. The run times at which the batch went out.
+    std::vector<double> flushTimes(double seconds, const std::function<void()>& each = {}) {
+        std::vector<double> times;
+        for (double t = 0; t < seconds; t += 0.5) {
+            if (each) {
+                each();
+            }
+            const size_t before = app.callsNamed("logEventListJsonData").size();
+            g_setting().m_startTime += 0.5;
+            frame();
+            if (app.callsNamed("logEventListJsonData").size() > before) {
+                times.push_back(g_setting().m_startTime);
+            }
+        }
+        return times;
+    }
     SdkHelper* sdk = nullptr;
 };
+
+TEST_F(SdkHelperTest, TheBatchGoesOutAt5And35And95And215And335SecondsThenEvery120) {
+    const std::vector<double> times = flushTimes(460, [this] { sdk->logClickEvent("mainShop"); });
+    EXPECT_EQ(times, (std::vector<double>{5, 35, 95, 215, 335, 455}));
+    const std::vector<std::string> batches = sent();
+    ASSERT_FALSE(batches.empty());
+    EXPECT_EQ(batches[0], R"({"mainShop":{"eb_key1":10,"eb_key2":10},"playTime":{"pt":5}})");
+}
+
+TEST_F(SdkHelperTest, AnIdleGameSendsALonePlayTimeAtEveryFifthFlush) {
+    EXPECT_EQ(flushTimes(460), (std::vector<double>{5, 455}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{R"({"playTime":{"pt":5}})", R"({"playTime":{"pt":455}})"}));
+}
+
+TEST_F(SdkHelperTest, UpdateStateGoesOutAtOnceAndEvery8AndAHalfSeconds) {
+    EXPECT_EQ(app.callsNamed("updateState").size(), 1u);
+    flushTimes(17);
+    EXPECT_EQ(app.callsNamed("updateState").size(), 3u);
+}
+
+TEST_F(SdkHelperTest, ClicksCountWithTheirExtraValue) {
+    for (int i = 0; i < 3; ++i) {
+        sdk->logClickEvent("offlineReward_Collect");
+        sdk->logClickEvent("mainShop");
+    }
+    legion().speedBuff.level = 2;
+    sdk->logClickEvent("button_speedbuff");
+    legion().speedBuff.level = 3;
+    sdk->logClickEvent("button_speedbuff");
+    legion().clickFreeDiamondTime = 4;
+    sdk->logClickEvent("button_freeDiamond");
+    sdk->logClickEvent("star_slot_clickadbutton", 30);
+    sdk->logClickEvent("star_chest_clickadbutton", 30);
+    auto field = [this](const char* key, const char* name) {
+        return sdk->m_events.at(key)->get(Key(name)).toDisplayString();
+    };
+    EXPECT_EQ(field("offlineReward_Collect", "eb_key1") + "/" + field("offlineReward_Collect", "eb_key2"),
+              "3/0");
+    EXPECT_EQ(field("mainShop", "eb_key1") + "/" + field("mainShop", "eb_key2"), "3/3");
+    EXPECT_EQ(field("button_speedbuff", "k"), "3");
+    EXPECT_EQ(field("button_freeDiamond", "k"), "4");
+    EXPECT_EQ(field("star_slot_clickadbutton", "k"), "30");
+    EXPECT_EQ(field("star_chest_clickadbutton", "k"), "nil");
+}
+
+TEST_F(SdkHelperTest, SingleEventsLeaveAtOnceWithTheirFields) {
+    legion().level = 12;
+    player().m_soleData.playTime = 600;
+    app.clearCalls();
+    sdk->logEvaluateEvent("evaluate_cancel", 4, "close");
+    sdk->logEvaluateEvent("evaluate_confirm", 5, "close");
+    sdk->logEvaluateEvent("evaluate_open", Value());
+    sdk->logVipEvent("subscription_page", "main");
+    sdk->logPayEvent("pay_noads");
+    sdk->logShopEvent("page_plane");
+    sdk->logBuyCarByDiamondEvent(true);
+    sdk->logEvent("lack_coin", 1, 12);
+    EXPECT_EQ(sent(), (std::vector<std::string>{
+                          R"({"evaluate_cancel":{"eb_key1":"close","eb_key2":4}})",
+                          R"({"evaluate_confirm":{"eb_key2":5}})",
+                          R"({"evaluate_open":{}})",
+                          R"({"subscription_page":{"eb_key1":"main","eb_key2":"a012"}})",
+                          R"({"pay_noads":{"eb_key1":600,"eb_key2":"a012"}})",
+                          R"({"label_page":{"eb_key1":"page_plane"}})",
+                          R"({"diamond_planePay":{"eb_key1":true}})",
+                          R"({"lack_coin":{"eb_key1":1,"eb_key2":12}})",
+                      }));
+    sdk->logAFEvent("subscription_success");
+    ASSERT_EQ(app.callsNamed("logAFEvent").size(), 1u);
+    EXPECT_EQ(app.callsNamed("logAFEvent")[0].args.at(0).asText(), "subscription_success");
+}
 
 TEST_F(SdkHelperTest, StageKeyCarriesPrestigesAsALetterAndTheLevelInThreeDigits) {
     const std::tuple<int, int, const char*> cases[] = {{0, 9, "a009"},   {1, 12, "b012"}, {2, 7, "c007"},

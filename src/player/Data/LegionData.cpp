@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -99,6 +101,12 @@ const CarListMeta::Row* carRow(int carID) {
     return CarListMeta::get().find(carID);
 }
 
+// Loaded entries whose car id names no car kind (absent ids read as 0) are left out.
+template <class Map, class CarIdOf>
+void dropUnknownCars(Map& entries, CarIdOf&& carIdOf) {
+    std::erase_if(entries, [&](const auto& entry) { return carRow(carIdOf(entry)) == nullptr; });
+}
+
 PlayerAnalytics* analytics() {
     return PlayerEnv::current().analytics;
 }
@@ -135,38 +143,46 @@ void LegionData::merge(const Value& data) {
     }
     const Table& t = *data.asTable();
     field::readFields(data, *this, kScalars);
-    // Levels and car ids count from 1.
+    // Levels and car ids count from 1, the start count from 0.
     level = std::max(level, 1);
     highestCarID = std::max(highestCarID, 1);
+    enterGameCount = std::max(enterGameCount, 0);
     readRecord(t.get("hasShowEvaluate"), hasShowEvaluate, records::kHasShowEvaluate);
     readRecord(t.get("speedBuff"), speedBuff, records::kSpeedBuff);
     readRecord(t.get("goldBuff"), goldBuff, records::kGoldBuff);
     readRecord(t.get("offlineNative"), offlineNative, records::kNativeAdCounter);
     readRecord(t.get("levelUpNative"), levelUpNative, records::kNativeAdCounter);
     readRecord(t.get("guideCount"), guideCount, records::kGuideCount);
+    const auto carOfEntry = [](const auto& entry) { return entry.second.carID; };
+    const auto carOfKey = [](const auto& entry) { return entry.first; };
     if (t.has("stopCars")) {
         stopCars = readRecords<StopCarData>(t.get("stopCars"), records::kStopCar);
+        dropUnknownCars(stopCars, carOfEntry);
         for (auto& [id, car] : stopCars) {
             car.parkingID = id;
         }
     }
     if (t.has("runCars")) {
         runCars = readRecords<RunCarData>(t.get("runCars"), records::kRunCar);
+        dropUnknownCars(runCars, carOfEntry);
         for (auto& [id, car] : runCars) {
             car.parkingID = id;
         }
     }
     if (t.has("giftBoxs")) {
         giftBoxs = readRecords<GiftBoxData>(t.get("giftBoxs"), records::kGiftBox);
+        dropUnknownCars(giftBoxs, carOfEntry);
     }
     if (t.has("prestigeCars")) {
         prestigeCars = readRecords<PrestigeCarData>(t.get("prestigeCars"), records::kPrestigeCar);
+        dropUnknownCars(prestigeCars, carOfKey);
         for (auto& [id, car] : prestigeCars) {
             car.carID = id;
         }
     }
     if (t.has("rewardCar")) {
         rewardCar = readRecords<RewardCarData>(t.get("rewardCar"), records::kRewardCar);
+        dropUnknownCars(rewardCar, carOfKey);
         // A count is absent when there is none.
         for (auto& [id, entry] : rewardCar) {
             for (std::optional<int>* count : {&entry.egg, &entry.box}) {
@@ -253,7 +269,9 @@ void LegionData::storePosition(Map& cars, int id, double x, double y) {
 // ---------------------------------------------------------------- hooks
 
 void LegionData::init() {
-    enterGameCount += 1;
+    if (enterGameCount < std::numeric_limits<int>::max()) {
+        enterGameCount += 1;
+    }
     if (enterGameCount == 1) {
         g_offlineInterval = 15;
     }

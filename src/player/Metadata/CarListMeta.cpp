@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Error.h"
+
 namespace cm {
 
 const CarListMeta& CarListMeta::get() {
@@ -17,8 +19,8 @@ CarListMeta CarListMeta::fromJson(const nlohmann::json& list) {
         Row row;
         row.carID = static_cast<int>(table.m_rows.size()) + 1;
         if (intOr(*r, "carID", row.carID) != row.carID) {
-            throw std::runtime_error("table CarListMeta: row " + std::to_string(row.carID) +
-                                     " names another carID");
+            throw Traced<std::runtime_error>("table CarListMeta: row " + std::to_string(row.carID) +
+                                             " names another carID");
         }
         row.name = textOr(*r, "name");
         row.textKey = textOr(*r, "textKey");

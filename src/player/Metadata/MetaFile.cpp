@@ -7,6 +7,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/Error.h"
+
 namespace cm {
 
 namespace {
@@ -33,11 +35,11 @@ void MetaFile::setReader(TextReader reader) {
 nlohmann::json MetaFile::read(std::string_view table, MetaShape shape) {
     const std::string path = "data/" + std::string(table) + ".json";
     if (!installedReader()) {
-        throw std::runtime_error("table " + std::string(table) + ": no reader installed");
+        throw Traced<std::runtime_error>("table " + std::string(table) + ": no reader installed");
     }
     std::optional<std::string> text = installedReader()(path);
     if (!text) {
-        throw std::runtime_error("table " + std::string(table) + ": cannot read " + path);
+        throw Traced<std::runtime_error>("table " + std::string(table) + ": cannot read " + path);
     }
     return parse(table, *text, shape);
 }
@@ -45,10 +47,10 @@ nlohmann::json MetaFile::read(std::string_view table, MetaShape shape) {
 nlohmann::json MetaFile::parse(std::string_view table, std::string_view text, MetaShape shape) {
     nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (data.is_discarded()) {
-        throw std::runtime_error("table " + std::string(table) + ": malformed JSON");
+        throw Traced<std::runtime_error>("table " + std::string(table) + ": malformed JSON");
     }
     if (shape == MetaShape::List ? !data.is_array() : !data.is_object()) {
-        throw std::runtime_error("table " + std::string(table) + ": unexpected top-level kind");
+        throw Traced<std::runtime_error>("table " + std::string(table) + ": unexpected top-level kind");
     }
     return data;
 }
