@@ -1,5 +1,6 @@
 #include "module/GameModule.h"
 
+#include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
@@ -42,7 +43,9 @@ void registerScenes() {
 void registerDialogs() {}
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
-void registerPanels() {}
+void registerPanels() {
+    registerPanel<ShopNode>();
+}
 
 // Skills by name, one line per skill.
 void registerSkills() {}
