@@ -10,6 +10,7 @@
 
 #include "engine/SceneManager.h"
 #include "engine/Visible.h"
+#include "game/GameProbe.h"
 #include "game/GuideManager.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
@@ -464,13 +465,7 @@ TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLeng
 }
 
 // Stand-ins for the level-up and car-unlocked dialogs.
-template <class Self>
-struct StandInDialog : Dialog {
-    void initNode(const DialogInfo&) override {
-        m_csNode = Node::create();
-        addChild(*m_csNode);
-    }
-};
+using test::StandInDialog;
 struct LevelUpStandIn : StandInDialog<LevelUpStandIn> {
     static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
 };
