@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/BridgeNames.h"
 #include "core/Error.h"
 #include "core/NativeCall.h"
 
@@ -168,7 +169,7 @@ void logErrorValues(const std::vector<Value>& args) {
                 errorPause()();
             }
         } else {
-            NativeCall::call("reportError", {Value(kScriptErrorKind), Value(text)});
+            NativeCall::call(bridge::kReportError, {Value(kScriptErrorKind), Value(text)});
         }
     } catch (...) {
         // The logger is the last resort: nothing may escape it.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BridgeNames.h"
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/ValueConfig.h"
@@ -116,7 +117,7 @@ void Setting::updateValue(double serverId, bool isShowLog) {
             continue;
         }
         const std::string id = idText(server.serverId);
-        const Value answer = NativeCall::call("getABJsonData", {server.serverId});
+        const Value answer = NativeCall::call(bridge::kGetABJsonData, {server.serverId});
         if (!answer.isText() || answer.asText() == "null") {
             print(fmt::format("getABJsonData faild\t{}\t{}", id, answer.toDisplayString()));
             continue;
@@ -128,7 +129,7 @@ void Setting::updateValue(double serverId, bool isShowLog) {
             sdkConfig->set(Key(server.blockKey), block);
         }
         if (mergeRemoteJson(*block.asTable(), answer.asText()) && isShowLog) {
-            NativeCall::call("showMsgBox", {"serverId:" + id, answer});
+            NativeCall::call(bridge::kShowMsgBox, {"serverId:" + id, answer});
         }
     }
     EventDispatcher::instance().callEvent("sdkconfig_valueUpdate");
@@ -164,16 +165,17 @@ void Setting::updateOnlineValue() {
         const std::string name = key.isText() ? key.text() : Value(key.number()).toDisplayString();
         Value fresh;
         if (old.isNumber()) {
-            fresh = NativeCall::call("getDCParameterNumber", {name, old});
+            fresh = NativeCall::call(bridge::kGetDCParameterNumber, {name, old});
             // An answer that is no number keeps the value rather than guessing one.
             if (!fresh.isNumber()) {
                 fresh = old;
             }
         } else if (old.isBool()) {
-            const Value answer = NativeCall::call("getDCParameterNumber", {name, old.asBool() ? 1 : 0});
+            const Value answer =
+                NativeCall::call(bridge::kGetDCParameterNumber, {name, old.asBool() ? 1 : 0});
             fresh = answer.isNumber() ? Value(answer.asNumber() != 0) : old;
         } else if (old.isText()) {
-            fresh = NativeCall::call("getDCParameterString", {name, old});
+            fresh = NativeCall::call(bridge::kGetDCParameterString, {name, old});
             if (!fresh.isText()) {
                 fresh = old;
             }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BridgeNames.h"
 #include "core/EventDispatcher.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
@@ -80,7 +81,7 @@ void Application::init() {
 
     g_setting().updateValue(-1);
     m_timer->setTimer(2, [] {
-        NativeCall::call("postRequestAB");
+        NativeCall::call(bridge::kPostRequestAB);
         g_setting().updateValue(-1);
     });
     m_timer->setTimer(5, [] { g_setting().updateValue(-1); });

@@ -51,7 +51,7 @@ public:
     bool m_isSelected = false;
 };
 
-// What the level-up dialog hands back when it closes: where its reward nodes stand and what the level gave.
+// What the level-up dialog hands over on its close for the icons that fly to the counters.
 struct LevelUpRewardInfo {
     XY leftPos;
     XY rightPos;
@@ -59,6 +59,12 @@ struct LevelUpRewardInfo {
     bool carLimitReward = false;
     std::optional<BigInt> goldReward;
     std::optional<BigInt> diamondReward;
+};
+
+// A prestige car that flies onto the track from a screen point.
+struct UnlockPrestigeInfo {
+    int prestigeCarID = 0;
+    XY startPos;
 };
 
 class GameScene : public Scene, public TrackGeometry, public ApplicationListener, public GameSceneLink {
@@ -170,12 +176,15 @@ public:
     static const std::string& textOf(const std::string& key);
     // ---- prestige cars and skills
     void setupPrestigeCars() {}
+    void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs() {}
     void setupGiftBoxs() {}
     void checkRewardCar() {}
+    // A gift box flies from the screen point to a free slot with the queued reward car.
+    void showRewardAction(const XY& /*pos*/) {}
     void addGiftBox(int /*carID*/, int /*parkingID*/, const std::string& /*type*/, bool /*isOldBox*/) {}
     void removeGiftBox(int /*parkingID*/) {}
     void setUpLuckyStar() {}

@@ -15,6 +15,7 @@
 #include "player/Metadata/GuideMeta.h"
 #include "player/Metadata/StageAttrMeta.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
 
 namespace cm {
 
@@ -34,7 +35,10 @@ void GameScene::openLevelUpDialog() {
             }
             self.m_timer->removeTimer(std::string(kLevelUpTimer));
             self.hideBanner();
-            self.openDialog("LevelUp");
+            DialogInfo info;
+            info.parking = self.hasNewParking();
+            info.carLimit = self.hasNewLimitCount();
+            self.openDialog("LevelUp", info);
         },
         kLevelUpTimer, 0);
 }

@@ -16,6 +16,7 @@
 #include "game/GuideManager.h"
 #include "player/Metadata/CarListMeta.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
 
 namespace cm {
 
@@ -253,7 +254,9 @@ void GameScene::checkUnlock(int carID) {
     if (carID <= legion.highestCarID) {
         return;
     }
-    openDialog("UnlockCar");
+    DialogInfo info;
+    info.carID = carID;
+    openDialog("UnlockCar", info);
     legion.setHighestCarID(carID);
     NativeCall::call("finishTask", {Value("unlockPlane"), Value(static_cast<double>(carID))});
     setupGiftBoxs();

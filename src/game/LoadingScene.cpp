@@ -1,5 +1,6 @@
 #include "game/LoadingScene.h"
 
+#include "core/BridgeNames.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
 #include "engine/LayoutLoader.h"
@@ -14,7 +15,7 @@ void LoadingScene::onEnter() {
     // Set before the layout is read, so that a damaged layout cannot hold the game on the splash.
     setTimer(kShowTime, [](SceneNode&) {
         SceneManager::getInstance().switchTo("GameScene");
-        NativeCall::call("showOpenAd");
+        NativeCall::call(bridge::kShowOpenAd);
     });
     Ref<Node> layout = createFromCSFile(kLayout);
     addChild(*layout);

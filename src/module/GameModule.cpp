@@ -1,5 +1,8 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/LevelUp.h"
+#include "Dialogs/RewardCar.h"
+#include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
@@ -40,7 +43,11 @@ void registerScenes() {
 }
 
 // Dialogs by "Dialogs.<name>": registerDialog<Shop>() and the like, one line per dialog.
-void registerDialogs() {}
+void registerDialogs() {
+    registerDialog<UnlockCar>();
+    registerDialog<RewardCar>();
+    registerDialog<LevelUp>();
+}
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {

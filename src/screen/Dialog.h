@@ -40,6 +40,12 @@ struct DialogInfo {
     std::optional<double> delayTime;
     // Added as a close callback.
     std::function<void(Dialog&)> onClose;
+    // "UnlockCar": the car kind to announce; "RewardCar": the won car.
+    std::optional<int> carID;
+    std::optional<int> newCarID;
+    // "LevelUp": present when the new level brings a slot or a higher run limit.
+    std::optional<int> parking;
+    std::optional<int> carLimit;
 };
 
 // A dialog class names its module "Dialogs.<name>" in kModuleName.

@@ -27,12 +27,6 @@ constexpr double kFirstFlush = 5;
 // A lone "playTime" goes out once more than this many flushes in a row found nothing.
 constexpr int kEmptyFlushesBeforePlayTime = 3;
 
-void debugLog(const std::string& line) {
-    if (g_setting().isLogDebug) {
-        print(line);
-    }
-}
-
 LegionData* legion() {
     return Player::started() ? Player::instance().m_legion.get() : nullptr;
 }
@@ -106,7 +100,7 @@ void SdkHelper::sendNow(const std::string& key, const TablePtr& fields) {
     TablePtr event = Table::make();
     event->set(Key(key), Value(fields));
     const std::string json = toJson(Value(event)).dump();
-    debugLog("logEvent " + json);
+    print("logEvent " + json);
     NativeCall::call(bridge::kLogEventListJsonData, {json});
 }
 
@@ -125,7 +119,7 @@ void SdkHelper::logClickEvent(const std::string& eventKey, const Value& extraVal
     } else if (eventKey == "star_slot_clickadbutton" || eventKey == "star_slot_clickclosebutton") {
         setIfPresent(fields, "k", extraValue);
     }
-    debugLog("logClickEvent " + eventKey);
+    print("logClickEvent " + eventKey);
 }
 
 void SdkHelper::countShow(const std::string& eventKey, const Value& adType) {
@@ -139,19 +133,19 @@ void SdkHelper::countShow(const std::string& eventKey, const Value& adType) {
 
 void SdkHelper::logVideoAdEvent(const std::string& eventKey, const Value& adType) {
     countShow(eventKey, adType);
-    debugLog("logVideoAdEvent " + eventKey + " " + adType.toDisplayString());
+    print("logVideoAdEvent " + eventKey + " " + adType.toDisplayString());
 }
 
 void SdkHelper::logNativeAdEvent(const std::string& eventKey, const Value& adType) {
     countShow(eventKey, adType);
-    debugLog("logNativeAdEvent " + eventKey + " " + adType.toDisplayString());
+    print("logNativeAdEvent " + eventKey + " " + adType.toDisplayString());
 }
 
 void SdkHelper::logGuideEvent(const std::string& eventID) {
     Table& fields = *entry(eventID);
     fields.set("eb_key1", getStageEventStr());
     fields.set("eb_key2", fields.get("eb_key2").numberOr(0) + 1);
-    debugLog("logGuideEvent " + eventID);
+    print("logGuideEvent " + eventID);
 }
 
 void SdkHelper::addPlayTime() {
@@ -181,7 +175,7 @@ void SdkHelper::flush() {
     m_events.clear();
     m_emptyFlushCount = 0;
     const std::string json = toJson(Value(batch)).dump();
-    debugLog("flush " + json);
+    print("flush " + json);
     NativeCall::call(bridge::kLogEventListJsonData, {json});
 }
 
@@ -239,7 +233,7 @@ void SdkHelper::logEvent(const std::string& eventKey, const Value& param1, const
 }
 
 void SdkHelper::logAFEvent(const std::string& eventID) {
-    debugLog("logAFEvent " + eventID);
+    print("logAFEvent " + eventID);
     NativeCall::call(bridge::kLogAFEvent, {eventID});
 }
 

@@ -37,34 +37,12 @@ void raiseVideoState() {
     EventDispatcher::instance().callEvent(kVideoStateEvent);
 }
 
+// The ids between commas, empty pieces dropped; no text gives none.
 std::vector<std::string> splitList(const Value& list) {
-    std::vector<std::string> ids;
-    if (!list.isText()) {
-        return ids;
-    }
-    const std::string& text = list.asText();
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t comma = std::min(text.find(',', from), text.size());
-        if (comma > from) {
-            ids.push_back(text.substr(from, comma - from));
-        }
-        from = comma + 1;
-    }
-    return ids;
+    return list.isText() ? stringx::split(list.asText(), ",") : std::vector<std::string>{};
 }
 
 }  // namespace
-
-bool bridgeFlag(const Value& value) {
-    if (value.isBool()) {
-        return value.asBool();
-    }
-    if (value.isNumber()) {
-        return value.asNumber() != 0;
-    }
-    return value.isText() && (value.asText() == "true" || value.asText() == "1");
-}
 
 TamberAds& TamberAds::init(Info info) {
     return InstanceSlot<TamberAds>::get([] { return std::make_unique<TamberAds>(); },
@@ -336,23 +314,18 @@ bool TamberAds::isInterstitialReady() const {
 }
 
 OpResult TamberAds::showInterstitial(const std::string& pointID) {
-    if (!g_setting().onlineValue->get("show_interstitial").truthy()) {
-        return OpResult::refused("OnlineGolbalValueHide");
-    }
-    if (m_adsInCD[pointID]) {
-        return OpResult::refused("IsInCD");
-    }
-    if (!isInterstitialReady()) {
-        return OpResult::refused("InterstitialNotReady");
-    }
-    m_interstitialPointID = pointID;
-    if (!bridgeFlag(NativeCall::call(bridge::kShowInterstitial))) {
-        return OpResult::refused("ShowFailed");
-    }
-    if (const AdsPoint* row = point(pointID); row && row->cd > 0) {
-        startCoolDown(pointID, row->cd, kInterstitialTimer);
-    }
-    return OpResult::done();
+    return showInterstitialChecked(
+        m_adsInCD[pointID], [this] { return isInterstitialReady(); },
+        [this, &pointID] {
+            m_interstitialPointID = pointID;
+            if (!bridgeFlag(NativeCall::call(bridge::kShowInterstitial))) {
+                return false;
+            }
+            if (const AdsPoint* row = point(pointID); row && row->cd > 0) {
+                startCoolDown(pointID, row->cd, kInterstitialTimer);
+            }
+            return true;
+        });
 }
 
 void TamberAds::onInterstitialShow(const Value& /*adType*/) {

@@ -19,13 +19,11 @@
 #include "core/UpdateList.h"
 #include "core/Value.h"
 #include "player/Object.h"
+#include "services/AdCommon.h"
 
 namespace cm {
 
 struct AdsPoint;
-
-// A flag from the native side, which may send true, 1 or "true".
-bool bridgeFlag(const Value& value);
 
 class TamberAds : public virtual Identity {
 public:

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/SceneManager.h"
-#include "screen/Dialog.h"
 #include "screen/Scene.h"
 #include "support/GameFixture.h"
 
@@ -16,15 +15,6 @@ namespace cm::test {
 struct ProbeGameScene : Scene {
     static constexpr std::string_view kModuleName = "ProbeScene";
     void init() { Scene::init(); }
-};
-
-// A dialog of no look of its own, standing for one of the game's by its module name.
-template <class Self>
-struct StandInDialog : Dialog {
-    void initNode(const DialogInfo&) override {
-        m_csNode = Node::create();
-        addChild(*m_csNode);
-    }
 };
 
 // "<name> <hook>" in the order the probes ran them.

@@ -10,7 +10,6 @@
 
 #include "engine/SceneManager.h"
 #include "engine/Visible.h"
-#include "game/GameProbe.h"
 #include "game/GuideManager.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
@@ -464,24 +463,22 @@ TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLeng
     EXPECT_NEAR(car.m_speed, 1978.4 / 5.85, 1e-9);
 }
 
-// Stand-ins for the level-up and car-unlocked dialogs.
-using test::StandInDialog;
-struct LevelUpStandIn : StandInDialog<LevelUpStandIn> {
-    static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
-};
-struct UnlockCarStandIn : StandInDialog<UnlockCarStandIn> {
-    static constexpr std::string_view kModuleName = "Dialogs.UnlockCar";
+// A stand-in for a dialog that is not built yet.
+template <class Self>
+struct StandInDialog : Dialog {
+    void initNode(const DialogInfo&) override {
+        m_csNode = Node::create();
+        addChild(*m_csNode);
+    }
 };
 
 TEST_F(GameSceneTest, TheLevelUpDialogWaitsForTheCarUnlockedDialog) {
-    addMakers = [] {
-        registerDialog<LevelUpStandIn>();
-        registerDialog<UnlockCarStandIn>();
-    };
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(reachMainScreen());
     GameScene& s = scene();
-    s.openDialog("UnlockCar");
+    DialogInfo unlocked;
+    unlocked.carID = 2;
+    s.openDialog("UnlockCar", unlocked);
     legion().levelUp();
     runFor(1);
     EXPECT_EQ(s.getDialog("LevelUp"), nullptr);

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/SceneManager.h"
-#include "game/GameProbe.h"
 #include "game/GameScene.h"
+#include "game/MainScreenDialogs.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
 #include "screen/Dialog.h"
@@ -21,34 +22,11 @@
 namespace cm {
 namespace {
 
-// Stand-ins for the car-unlocked and level-up dialogs; the level-up one pauses play while open, as the
-// game's does.
-struct UnlockCarStandIn : test::StandInDialog<UnlockCarStandIn> {
-    static constexpr std::string_view kModuleName = "Dialogs.UnlockCar";
-};
-struct LevelUpStandIn : test::StandInDialog<LevelUpStandIn> {
-    static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
-    void onOpen() override {
-        Dialog::onOpen();
-        g_scene()->pauseGame();
-    }
-    void onClose() override {
-        g_scene()->resumeGame();
-        Dialog::onClose();
-    }
-};
+// The level-up dialog's controls show after its animation.
+constexpr double kLevelUpControlsShow = 5.5;
 
-class StopCarTest : public test::GameFixture {
+class StopCarTest : public test::MainScreenDialogs {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        addMakers = [] {
-            registerDialog<UnlockCarStandIn>();
-            registerDialog<LevelUpStandIn>();
-        };
-    }
-    GameScene& scene() { return dynamic_cast<GameScene&>(*g_scene()); }
-    LegionData& legion() { return *Player::instance().m_legion; }
     // A point well inside the 100 x 100 square from a node's lower-left corner.
     static XY inside(const Node& node) {
         const Rect box = node.getBoundingBox();
@@ -64,17 +42,22 @@ protected:
         const XY at = scene().m_node->child("shopNode")->child("buyCarBtn")->convertToWorldSpace();
         tap(static_cast<float>(at.x), static_cast<float>(at.y));
     }
-    std::vector<std::string> finishTasks() const {
-        std::vector<std::string> tasks;
-        for (const test::RecordedCall& call : app.callsNamed("finishTask")) {
-            std::string line = call.args.empty() ? "" : call.args[0].toDisplayString();
-            if (call.args.size() > 1) {
-                line += " " + call.args[1].toDisplayString();
+    // The bridge calls of these names in their order, each with its arguments.
+    std::vector<std::string> callsOf(std::vector<std::string> names) const {
+        std::vector<std::string> found;
+        for (const test::RecordedCall& call : app.calls()) {
+            if (std::find(names.begin(), names.end(), call.name) == names.end()) {
+                continue;
             }
-            tasks.push_back(line);
+            std::string line = call.name;
+            for (const Value& arg : call.args) {
+                line += " " + arg.toDisplayString();
+            }
+            found.push_back(line);
         }
-        return tasks;
+        return found;
     }
+    std::vector<std::string> finishTasks() const { return callsOf({"finishTask"}); }
     static std::string text(const Ref<LabelFrame>& label) {
         return label->nativeAs<host::FrameFontLabel>()->string();
     }
@@ -97,7 +80,7 @@ TEST_F(StopCarTest, BuyTwiceMergeSendAndRecallOnAFreshRecord) {
     EXPECT_EQ(legion().gold, BigInt(200LL) - first - second);
     EXPECT_EQ(s.m_totalCarCount, 2);
     EXPECT_EQ(legion().exp, 2);
-    EXPECT_EQ(finishTasks(), (std::vector<std::string>{"buyPlane", "buyPlane"}));
+    EXPECT_EQ(finishTasks(), (std::vector<std::string>{"finishTask buyPlane", "finishTask buyPlane"}));
 
     // Slot 1 onto slot 2: one car 2 on slot 2 once the two have parted.
     dragFromTo(carAt(1), slotAt(2));
@@ -112,12 +95,14 @@ TEST_F(StopCarTest, BuyTwiceMergeSendAndRecallOnAFreshRecord) {
     EXPECT_FALSE(s.parkingSlot(2)->m_isSelected);
     EXPECT_EQ(legion().exp, 4);
     EXPECT_EQ(legion().highestCarID, 2);
-    EXPECT_EQ(finishTasks(),
-              (std::vector<std::string>{"buyPlane", "buyPlane", "mergePlane", "unlockPlane 2"}));
-    ASSERT_NE(s.getDialog("UnlockCar"), nullptr);
-    s.closeDialog("UnlockCar");
+    EXPECT_EQ(finishTasks(), (std::vector<std::string>{"finishTask buyPlane", "finishTask buyPlane",
+                                                       "finishTask mergePlane", "finishTask unlockPlane 2"}));
+    Ref<Dialog> unlock = s.getDialog("UnlockCar");
+    ASSERT_NE(unlock, nullptr);
+    runFor(0.3);
+    tapOn(*unlock->m_csNode->child("confirmBtn")->child("bg"));
     runFor(0.5);
-    EXPECT_EQ(s.getDialog("UnlockCar"), nullptr);
+    EXPECT_FALSE(isOpen("UnlockCar"));
 
     // Onto the track, then a tap on its slot brings it back.
     dragFromTo(carAt(2), XY{492, 512});
@@ -154,19 +139,22 @@ TEST_F(StopCarTest, AMergeAcrossALevelOpensTheUnlockedThenTheLevelUpDialogAndGro
     EXPECT_EQ(s.m_newParkingID, 5);
     EXPECT_EQ(s.m_stopCars.at(2)->m_carID, 3);
 
-    s.closeDialog("UnlockCar");
+    tapOn(*s.getDialog("UnlockCar")->m_csNode->child("confirmBtn")->child("bg"));
     runFor(0.6);
-    ASSERT_NE(s.getDialog("LevelUp"), nullptr);
+    ASSERT_TRUE(isOpen("LevelUp"));
+    EXPECT_FALSE(isOpen("UnlockCar"));
     EXPECT_TRUE(s.m_isPauseGame);
-    s.closeDialog("LevelUp");
-    runFor(0.6);
+    runFor(kLevelUpControlsShow);
+    tap(270, 90);
+    runFor(0.5);
+    EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_FALSE(s.m_isPauseGame);
-    EXPECT_EQ(finishTasks(), (std::vector<std::string>{"mergePlane", "unlockPlane 3"}));
-    std::vector<double> banner;
-    for (const test::RecordedCall& call : app.callsNamed("setBottomAdVisible")) {
-        banner.push_back(call.args.at(0).numberOr(-1));
-    }
-    EXPECT_EQ(banner, (std::vector<double>{0}));
+    // The new slot got its flag.
+    EXPECT_FALSE(s.m_newParkingID);
+    EXPECT_TRUE(s.parkingSlot(5)->m_isEmpty);
+    EXPECT_EQ(callsOf({"finishTask", "setBottomAdVisible"}),
+              (std::vector<std::string>{"finishTask mergePlane", "finishTask unlockPlane 3",
+                                        "setBottomAdVisible 0", "setBottomAdVisible 1"}));
 }
 
 TEST_F(StopCarTest, DropsThatMatchNoRuleLeaveTheCarsWhereTheyStand) {

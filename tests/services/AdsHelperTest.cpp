@@ -77,10 +77,13 @@ TEST_F(AdsTest, RecordRewardsChangeThePlayersRecord) {
 
 TEST_F(AdsTest, OneKeyCarWithForceShowArrivesWithoutABoxAndTellsTheMainScreenTheNewKind) {
     g_setting().sdkConfig->get(Key("oneKeyBuyCar")).asTable()->set("force_show", 1);
-    events.listen({"ad_oneKeyBuyCar"});
+    Lines carried;
+    EventDispatcher::instance().addListener(events, "ad_oneKeyBuyCar", [&carried](const EventArgs& args) {
+        carried.push_back(args[0].toDisplayString());
+    });
     watch("oneKeyBuyCar", car(5, 2));
     frame();
-    EXPECT_EQ(events.lines, (Lines{"ad_oneKeyBuyCar"}));
+    EXPECT_EQ(carried, (Lines{"7"})) << "the car id raised by upLevel, its one argument";
     EXPECT_EQ(scene.calls, (Lines{"levelUpCarByAd 5 2 1"}));
 }
 

@@ -7,6 +7,7 @@
 #include "core/Setting.h"
 
 #include "player/PlayerFixture.h"
+#include "support/GameFixture.h"
 
 namespace cm::test {
 namespace {
@@ -161,6 +162,21 @@ TEST_F(SdkHelperTest, InstallAgeReachesThePlayerInWholeHours) {
     app.sendCallback(9001, "garbage");
     app.sendCallback(9001, 5);
     EXPECT_EQ(player().m_installTimeLong, 2);
+}
+
+// The started game steps the analytics on the application's timer set.
+class SdkHelperInGameTest : public GameFixture {};
+
+TEST_F(SdkHelperInGameTest, TheFirstFlushOfTheStartedGameGoesOutAfterFiveSeconds) {
+    firstScene = "TestScene";
+    ASSERT_TRUE(startGame());
+    EXPECT_EQ(app.callsNamed("updateState").size(), 1u);
+    runFor(4.9);
+    EXPECT_TRUE(app.callsNamed("logEventListJsonData").empty());
+    runFor(0.2);
+    const std::vector<RecordedCall> sent = app.callsNamed("logEventListJsonData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args.at(0).asText(), R"({"playTime":{"pt":5}})");
 }
 
 }  // namespace

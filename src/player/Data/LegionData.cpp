@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BridgeNames.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
 #include "core/Setting.h"
@@ -506,7 +507,7 @@ OpResult LegionData::buyStopCar(int carID, int parkingID) {
         costCarDiscount(carID);
     }
     costGold(price, "buyCar");
-    NativeCall::call("finishTask", {"buyPlane"});
+    NativeCall::call(bridge::kFinishTask, {"buyPlane"});
     addEvent("legion_buyStopCar");
     return OpResult::done();
 }
@@ -523,7 +524,7 @@ OpResult LegionData::buyStopCarByDiamond(int carID, int parkingID) {
         return OpResult::refused();
     }
     costDiamond(*price, "buyCar");
-    NativeCall::call("finishTask", {"buyPlane"});
+    NativeCall::call(bridge::kFinishTask, {"buyPlane"});
     return OpResult::done();
 }
 
@@ -927,7 +928,7 @@ void LegionData::addPrestigeCar(int carID) {
     // Unlocking again must not throw away the levels the player paid for.
     prestigeCars.try_emplace(carID, PrestigeCarData{carID, 1, 1, {}, {}});
     setDirty();
-    NativeCall::call("finishTask", {"unlockPlane", carID});
+    NativeCall::call(bridge::kFinishTask, {"unlockPlane", carID});
 }
 
 std::optional<OpResult> LegionData::levelUpPrestigeCar(int carID, int upLevel) {

@@ -1,0 +1,41 @@
+#pragma once
+// What the game's dialogs share: the main screen they report to, the word-art
+// captions of the record's language, the light effect behind a prize and the
+// tutorial's state.
+
+#include <string>
+#include <string_view>
+
+#include "engine/Node.h"
+
+namespace cm {
+
+class Dialog;
+class GameScene;
+
+// The main screen while it runs, or null.
+GameScene* mainScene();
+
+// The dialog's layout as its m_csNode, centred on the visible area.
+void loadCentredLayout(Dialog& dialog, const char* layout);
+
+// "GameScene/Car/" + the car's parked (stopImage) or track (runImage) picture + ".png".
+std::string carImage(int carID, bool onTrack = false);
+
+// Caption W of the record's language: "GameScene/Wordart/" + W + "_" + languageKey + ".png".
+std::string captionOf(std::string_view caption);
+// Shows caption W in the sprite.
+void setCaption(Node& sprite, std::string_view caption);
+
+// The rays `bright1` (+90 degrees) and `bright2` (-90 degrees) turn every 3 s and `halo` pulses from
+// its scale to its scale + 0.2 and back in 0.7 s each way, for ever. The children that `node` lacks
+// are left out.
+void runLightEffect(const Node& node);
+
+// A click on the button closes the dialog.
+void setCloseButton(Dialog& dialog, Node& button);
+
+// False while the newbie chain of the tutorial runs.
+bool isNewbieGuideDone();
+
+}  // namespace cm
