@@ -160,8 +160,9 @@ public:
     void showBuyCarAction(int carID, int parkingID);
     void buyCarByDiamond(int carID);
     void mergeCar(int curParkingID, int targetParkingID);
-    // The merge's end, once the two cars have parted: the new car on the target slot.
-    void finishMergeCar(int curParkingID, int targetParkingID, int newCarID, double percent);
+    // The merge's end once the two cars have parted: the new car on the target slot, its report, unlock,
+    // experience and tutorial step. The stars and the trail follow it.
+    void finishMergeCar(int curParkingID, int targetParkingID, int newCarID);
     void checkUnlock(int carID);
     void showMergeEffect(double x, double y);
     void showGetExpEffect(double percent, double x, double y);

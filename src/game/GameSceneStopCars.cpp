@@ -212,18 +212,17 @@ void GameScene::mergeCar(int curParkingID, int targetParkingID) {
     runAction(*from.m_node, MoveTo(0.4, at.x - 50, at.y, "CubicOut"));
     std::weak_ptr<Node> weak = weak_from_this();
     runAction(*onto.m_node, Sequence(MoveTo(0.4, at.x + 50, at.y, "CubicOut"),
-                                     CallFunc([weak, curParkingID, targetParkingID, newCarID, percent] {
+                                     CallFunc([weak, curParkingID, targetParkingID, newCarID, percent, at] {
                                          auto self = std::dynamic_pointer_cast<GameScene>(weak.lock());
                                          if (self && self->alive()) {
-                                             self->finishMergeCar(curParkingID, targetParkingID, newCarID,
-                                                                  percent);
+                                             self->finishMergeCar(curParkingID, targetParkingID, newCarID);
+                                             self->showMergeEffect(at.x, at.y);
+                                             self->showGetExpEffect(percent, at.x, at.y);
                                          }
                                      })));
 }
 
-void GameScene::finishMergeCar(int curParkingID, int targetParkingID, int newCarID, double percent) {
-    Ref<ParkingSlot> targetSlot = parkingSlot(targetParkingID);
-    const XY at = targetSlot ? targetSlot->getPosition() : XY{};
+void GameScene::finishMergeCar(int curParkingID, int targetParkingID, int newCarID) {
     removeStopCar(curParkingID);
     removeStopCar(targetParkingID);
     addStopCar({newCarID, targetParkingID, true});
@@ -233,11 +232,9 @@ void GameScene::finishMergeCar(int curParkingID, int targetParkingID, int newCar
             slot->m_isSelected = false;
         }
     }
-    showMergeEffect(at.x, at.y);
     checkUnlock(newCarID);
     LegionData& legion = *m_player->m_legion;
     legion.addExp(rowExp(newCarID) + 1);
-    showGetExpEffect(percent, at.x, at.y);
     if (!legion.guide["mergeCar1"]) {
         legion.setGuide("mergeCar1");
     } else if (!legion.guide["mergeCar2"]) {

@@ -260,6 +260,10 @@ void StopCar::destroy() {
         return;
     }
     m_isDead = true;
+    // The touch listener outlives a removed node in the host's registry: it is let go here.
+    if (m_touch && m_carSprite && m_carSprite->alive()) {
+        removeEventListener(*m_carSprite, *m_touch);
+    }
     for (const Ref<Node>& node :
          {Ref<Node>(m_node), m_mergeTipNode, m_bottomShadowNode, Ref<Node>(m_carShadow)}) {
         if (node && node->alive()) {

@@ -197,8 +197,11 @@ TEST_F(StopCarTest, SwapMoveAndSaleReplaceTheDraggedCarWithinItsOwnDrop) {
     ASSERT_TRUE(reachMainScreen());
     GameScene& s = scene();
     std::weak_ptr<StopCar> dragged = s.m_stopCars.at(1);
+    std::weak_ptr<TouchRecord> touch = s.m_stopCars.at(1)->m_touch;
     dragFromTo(carAt(1), slotAt(2));
     EXPECT_TRUE(dragged.expired());  // released by the dispatch that destroyed it
+    frame();
+    EXPECT_TRUE(touch.expired());  // and its touch listener with it
     runFor(1);
     EXPECT_EQ(s.m_stopCars.at(1)->m_carID, 5);
     EXPECT_EQ(s.m_stopCars.at(2)->m_carID, 3);
