@@ -17,6 +17,7 @@
 #include "player/Metadata/Metadata.h"
 #include "player/Metadata/StageAttrMeta.h"
 #include "player/Player.h"
+#include "services/AdsHelper.h"
 
 namespace cm {
 
@@ -390,6 +391,7 @@ void LevelUp::onClose() {
         Player::instance().m_legion->setGuide("levelUp");
     }
     showRewardTips();
+    AdsHelper::instance().showDialogAd(kDialogAdPoint);
 }
 
 void LevelUp::showRewardTips() {

@@ -25,6 +25,8 @@ public:
     static constexpr std::string_view kModuleName = "Dialogs.LevelUp";
     static constexpr const char* kLayout = "GameScene/NodeUI/LevelUp";
     static constexpr const char* kReason = "levelUpReward";
+    // The native dialog ad asked for on the close; the ad points decide whether it shows.
+    static constexpr const char* kDialogAdPoint = "levelUp_dialog";
     static constexpr int kGuideID = 6003;
     static constexpr int kGuideFingerZOrder = 105;
     // The bottom strip of the screen whose touch closes the dialog once its controls show.

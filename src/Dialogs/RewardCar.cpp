@@ -58,9 +58,9 @@ void RewardCar::shine() {
     line->setPosition(0, 0);
     clip->addChild(*line);
     runAction(*line, FadeIn(kShineFadeTime));
-    runAction(*line,
-              Sequence(MoveTo(kShineTime, size.width, size.height, "SineIn"),
-                       CallFunc<ClippingNode>(clip, [](ClippingNode& node) { node.removeFromParent(); })));
+    runAction(*line, MoveTo(kShineTime, size.width, size.height, "SineIn"));
+    // The clip goes with its line once the sweep ends.
+    runAction(*clip, Sequence(DelayTime(kShineTime), RemoveAction()));
 }
 
 void RewardCar::initTouchEvent() {

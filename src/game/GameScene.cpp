@@ -16,6 +16,7 @@
 #include "player/DateManager.h"
 #include "player/Metadata/Metadata.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -289,7 +290,11 @@ void GameScene::initListener() {
     on("legion_removeSpeedBuff", [](GameScene& s, const EventArgs&) { s.updateCarsSpeed(); });
     on("onSubscribe", [](GameScene&, const EventArgs&) {});
     on("onUnsubscribe", [](GameScene&, const EventArgs&) {});
-    on("ad_oneKeyBuyCar", [](GameScene& s, const EventArgs&) { s.openDialog("RewardCar"); });
+    on("ad_oneKeyBuyCar", [](GameScene& s, const EventArgs& a) {
+        DialogInfo info;
+        info.newCarID = intAt(a, 0);
+        s.openDialog("RewardCar", info);
+    });
     NativeCall::addListener(*this, 9001, [this](const CallbackParams& params) { onUpdateState(params); });
 }
 
@@ -354,7 +359,13 @@ void GameScene::onKeyDown(const std::string& keyCode) {
         {"8", "LuckyStar_GiftBox"}, {"9", "LuckyStar_GolddenPig"},
         {"A", "RewardCar"}};
     if (auto dialog = dialogKeys.find(keyCode); dialog != dialogKeys.end()) {
-        openDialog(dialog->second);
+        DialogInfo info;
+        if (keyCode == "5") {
+            info.carID = 2;
+        } else if (keyCode == "A") {
+            info.newCarID = 10;
+        }
+        openDialog(dialog->second, info);
     } else if (keyCode == "6") {
         createLuckyStar();
     } else if (keyCode == "L") {

@@ -5,6 +5,7 @@
 
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
+#include "core/EventDispatcher.h"
 #include "game/GuideManager.h"
 #include "game/LayoutContract.h"
 #include "game/MainScreenDialogs.h"
@@ -82,6 +83,29 @@ TEST_F(CarDialogsTest, RewardCarShowsTheWonCarShinesAcrossItEverySecondAndItsClo
     tapOn(*dialog->m_csNode->child("close"));
     frame();
     EXPECT_FALSE(isOpen("RewardCar"));
+}
+
+// The main screen's openings: the won car of the one-key offer, and the desktop keys "5" and "A".
+TEST_F(CarDialogsTest, TheMainScreenOpensTheDialogsWithTheirCars) {
+    ASSERT_TRUE(startWith(test::kPlayedRecord));
+    EventDispatcher::instance().addEvent("ad_oneKeyBuyCar", {Value(7.0)});
+    runFor(0.3);
+    auto won = std::dynamic_pointer_cast<RewardCar>(scene().getDialog("RewardCar"));
+    ASSERT_TRUE(won);
+    EXPECT_EQ(won->m_carID, 7);
+    scene().closeDialog("RewardCar");
+    runFor(0.3);
+
+    pressKey("5");
+    runFor(0.3);
+    auto unlocked = std::dynamic_pointer_cast<UnlockCar>(scene().getDialog("UnlockCar"));
+    ASSERT_TRUE(unlocked);
+    EXPECT_EQ(unlocked->m_carID, 2);
+    pressKey("A");
+    runFor(0.3);
+    won = std::dynamic_pointer_cast<RewardCar>(scene().getDialog("RewardCar"));
+    ASSERT_TRUE(won);
+    EXPECT_EQ(won->m_carID, 10);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "Dialogs/LevelUp.h"
 #include "engine/Sprite.h"
+#include "game/GuideManager.h"
 #include "game/MainScreenDialogs.h"
 #include "player/Metadata/StageAttrMeta.h"
 
@@ -141,6 +142,18 @@ INSTANTIATE_TEST_SUITE_P(Sections, LevelUpSectionTest,
                              // Past the table: its last section, the bar full.
                              Section{101, 89, 100, {89, 90, 94, 98, 100}, 100, 100}));
 
+// A level-up on the main screen opens the dialog with the new level's slot and run limit.
+TEST_F(LevelUpDialogTest, ALevelUpOpensItWithTheNewLevelsRewards) {
+    ASSERT_TRUE(startWith(recordAt(2)));
+    legion().levelUp();
+    runFor(0.5);
+    auto dialog = std::dynamic_pointer_cast<LevelUp>(scene().getDialog("LevelUp"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->m_level, 3);
+    EXPECT_FALSE(dialog->m_isParkingReward);
+    EXPECT_TRUE(dialog->m_isCarLimitReward);
+}
+
 TEST_F(LevelUpDialogTest, TheGameStandsStillUntilATapOnTheBottomStripOnceTheControlsShow) {
     Ref<LevelUp> dialog = openAt(3);
     ASSERT_TRUE(dialog);
@@ -155,11 +168,15 @@ TEST_F(LevelUpDialogTest, TheGameStandsStillUntilATapOnTheBottomStripOnceTheCont
     frame();
     EXPECT_TRUE(isOpen("LevelUp"));
     EXPECT_TRUE(scene().m_isPauseGame);
+    const size_t dialogAds = app.callsNamed("showDialogAd").size();
     tap(270, 90);
     frame();
     EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_FALSE(scene().m_isPauseGame);
     EXPECT_FALSE(dialog->isVisible());
+    // The close asks for the level-up dialog ad.
+    runFor(0.2);
+    EXPECT_EQ(app.callsNamed("showDialogAd").size(), dialogAds + 1);
 }
 
 TEST_F(LevelUpDialogTest, TheCloseButtonWorksOnlyOnceItShows) {
@@ -173,6 +190,24 @@ TEST_F(LevelUpDialogTest, TheCloseButtonWorksOnlyOnceItShows) {
     frame();
     EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_FALSE(scene().m_isPauseGame);
+}
+
+// During the tutorial the finger points at the close button once it shows, and the close ends the step.
+TEST_F(LevelUpDialogTest, DuringTheTutorialTheFingerPointsAtTheCloseAndTheCloseSetsTheFlag) {
+    ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 2, "stopCars": [{"carID": 2, "parkingID": 1}]})"));
+    auto dialog = std::dynamic_pointer_cast<LevelUp>(open("LevelUp", levelInfo(3)));
+    ASSERT_TRUE(dialog);
+    GuideManager& guide = GuideManager::instance();
+    EXPECT_FALSE(guide.hasFinger());
+    runFor(kControlsShow);
+    ASSERT_TRUE(guide.hasFinger());
+    EXPECT_EQ(scene().m_showingGuideId, LevelUp::kGuideID);
+    const XY at = dialog->m_csNode->child("close")->convertToWorldSpaceAR();
+    EXPECT_EQ(guide.m_finger->getPosition(), at);
+    tapOn(*dialog->m_csNode->child("close"));
+    frame();
+    EXPECT_FALSE(isOpen("LevelUp"));
+    EXPECT_TRUE(legion().guide["levelUp"]);
 }
 
 }  // namespace
