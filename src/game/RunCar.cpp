@@ -464,6 +464,12 @@ void RunCar::destroy() {
         return;
     }
     m_isDead = true;
+    // The host keeps a touch listener past its node's removal.
+    if (spriteAlive()) {
+        if (Ref<TouchRecord> touch = getTouch(*m_carSprite)) {
+            removeEventListener(*m_carSprite, *touch);
+        }
+    }
     removeStreak();
     if (m_node && m_node->alive()) {
         m_node->removeFromParent();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/NodeTouch.h"
 #include "engine/SceneManager.h"
 #include "game/GameScene.h"
 #include "game/MainScreenDialogs.h"
@@ -110,10 +111,12 @@ TEST_F(StopCarTest, BuyTwiceMergeSendAndRecallOnAFreshRecord) {
     ASSERT_EQ(s.m_runCars.count(2), 1u);
     EXPECT_EQ(text(s.m_limitLabel), "1/3");
     EXPECT_TRUE(s.m_stopCars.at(2)->m_isRunning);
+    std::weak_ptr<TouchRecord> runTouch = getTouch(*s.m_runCars.at(2)->m_carSprite);
     const XY parked = carAt(2);
     tap(static_cast<float>(parked.x), static_cast<float>(parked.y));
     runFor(0.05);
     EXPECT_EQ(s.m_runCars.count(2), 0u);
+    EXPECT_TRUE(runTouch.expired());
     EXPECT_EQ(text(s.m_limitLabel), "0/3");
     // The parked look returns when the recalled picture lands.
     EXPECT_TRUE(s.m_stopCars.at(2)->m_isRunning);
