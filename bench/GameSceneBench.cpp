@@ -1,7 +1,9 @@
 // The main screen late in the game: level 30 with every slot full, the level's ten cars on the track,
 // each under the speed boost with its trail, and the HUD. Figures: CPU per frame for the game's update
 // plus building the draw list (null backend); the same frame on the headless GL renderer with its draw
-// calls; and start-up to the main screen's first drawn frame, less the 0.5 s start delay.
+// calls; start-up to the main screen's first drawn frame, less the 0.5 s start delay; and on a grid of
+// two cars, a merge from the drop to the new car on its slot and a purchase from the buy button's
+// release to the parked car (game state with the effects started, not their animation).
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +14,11 @@
 #include <string>
 
 #include "HeadlessGl.h"
+#include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "core/Main.h"
 #include "engine/Director.h"
+#include "engine/NodeTouch.h"
 #include "engine/SceneManager.h"
 #include "game/GameScene.h"
 #include "host/DrawList.h"
@@ -24,6 +28,7 @@
 #include "host/NativeBridge.h"
 #include "host/NullBackend.h"
 #include "module/GameModule.h"
+#include "player/Player.h"
 
 namespace {
 
@@ -62,13 +67,13 @@ struct MainScreen {
     cm::host::HostApp& host = cm::host::HostApp::instance();
     cm::host::NativeBridge bridge;
 
-    MainScreen() {
+    explicit MainScreen(const std::string& record = lateGameRecord()) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         cm::setPrintWriter([](std::string_view) {});
         cm::setErrorWriter([](std::string_view) {});
         fs::remove_all(writable);
         fs::create_directories(writable / "Data");
-        std::ofstream(writable / "Data" / "LegionData") << lateGameRecord();
+        std::ofstream(writable / "Data" / "LegionData") << record;
         host.reset();
         host.setWritablePath(writable.string());
         host.setAssetPath(CM_BUILD_ASSET_DIR);
@@ -168,5 +173,89 @@ void StartupToMainScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(StartupToMainScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Level 30 past the tutorial, two cars 5 on slots 1 and 2, the rest of the grid free.
+constexpr const char* kTwoCarsRecord =
+    "{[\"level\"]=30,[\"highestCarID\"]=30,[\"gold\"]=\"123456789012\",[\"stopCars\"]={"
+    "[1]={[\"carID\"]=5,[\"parkingID\"]=1},[2]={[\"carID\"]=5,[\"parkingID\"]=2}},"
+    "[\"guide\"]={[\"newbieGuide\"]=true,[\"mergeCar1\"]=true,[\"mergeCar2\"]=true,[\"mergeCar\"]=true}}";
+
+// The drop of slot 1's car on slot 2, then the end of the parting move: both cars gone, car 6 on slot 2.
+void MergeDropToNewCar(benchmark::State& state) {
+    MainScreen screen(kTwoCarsRecord);
+    cm::host::NullBackend backend;
+    if (!screen.open(state, backend)) {
+        return;
+    }
+    cm::GameScene& scene = *screen.scene();
+    cm::LegionData& legion = *cm::Player::instance().m_legion;
+    const cm::XY target = scene.parkingSlot(2)->getPosition();
+    const cm::Vec drop(target.x, target.y);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.removeStopCar(2);
+        scene.addStopCar(5, 1);
+        scene.addStopCar(5, 2);
+        legion.exp = 0;
+        // The last merge's stars and trail end first, as they do between two merges of a player.
+        for (int i = 0; i < 8; ++i) {
+            screen.host.frame(0.1f);
+        }
+        cm::Ref<cm::TouchRecord> touch = scene.m_stopCars.at(1)->m_touch;
+        state.ResumeTiming();
+        touch->onCanceled(*touch, drop);
+        scene.finishMergeCar(1, 2, 6);
+        benchmark::DoNotOptimize(scene.m_stopCars.at(2)->m_carID);
+    }
+}
+BENCHMARK(MergeDropToNewCar)->Unit(benchmark::kMicrosecond);
+
+// What a merge starts besides: 60 stars and the 50-star trail to the experience bar.
+void MergeEffectsStart(benchmark::State& state) {
+    MainScreen screen(kTwoCarsRecord);
+    cm::host::NullBackend backend;
+    if (!screen.open(state, backend)) {
+        return;
+    }
+    cm::GameScene& scene = *screen.scene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 8; ++i) {
+            screen.host.frame(0.1f);
+        }
+        state.ResumeTiming();
+        scene.showMergeEffect(350, 647);
+        scene.showGetExpEffect(0.5, 350, 647);
+    }
+}
+BENCHMARK(MergeEffectsStart)->Unit(benchmark::kMicrosecond);
+
+// The buy button's release on a free grid: the cheapest car bought, parked on slot 3 with its flight.
+void PurchaseTapToParkedCar(benchmark::State& state) {
+    MainScreen screen(kTwoCarsRecord);
+    cm::host::NullBackend backend;
+    if (!screen.open(state, backend)) {
+        return;
+    }
+    cm::GameScene& scene = *screen.scene();
+    cm::LegionData& legion = *cm::Player::instance().m_legion;
+    auto shop = std::dynamic_pointer_cast<cm::ShopNode>(scene.m_node->child("shopNode"));
+    if (!shop) {
+        state.SkipWithError("no shop panel");
+        return;
+    }
+    cm::Ref<cm::TouchRecord> touch = cm::getTouch(*shop->m_buyCarBtn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.removeStopCar(3);
+        legion.purchaseTimes.clear();
+        legion.exp = 0;
+        screen.host.frame(kFrame);
+        state.ResumeTiming();
+        touch->onEnded(*touch, cm::Vec());
+        benchmark::DoNotOptimize(scene.m_stopCars.count(3));
+    }
+}
+BENCHMARK(PurchaseTapToParkedCar)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

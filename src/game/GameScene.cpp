@@ -29,13 +29,13 @@ std::string percentText(double ratio) {
     return fmt::format("+{:.14g}%", ratio * 100);
 }
 
-const std::string& textOf(const std::string& key) {
+}  // namespace
+
+const std::string& GameScene::textOf(const std::string& key) {
     static const std::string none;
     const std::string* text = Metadata::instance().text(key);
     return text ? *text : none;
 }
-
-}  // namespace
 
 // ---- Life
 
@@ -258,26 +258,12 @@ void GameScene::initListener() {
     on("legion_updateExp", [](GameScene& s, const EventArgs&) { s.updateExpBar(); });
     on("player_updateTime", [](GameScene& s, const EventArgs&) { s.checkOfflineReward(); });
     on("legion_levelUp", [](GameScene& s, const EventArgs&) {
-        // The level-up dialog waits for a car-unlocked dialog to close.
-        s.setTimer(
-            0.1,
-            [](SceneNode& scene) {
-                auto& self = static_cast<GameScene&>(scene);
-                if (!self.getDialog("UnlockCar")) {
-                    self.m_timer->removeTimer(std::string("openLevelUpDialog"));
-                    self.hideBanner();
-                    DialogInfo info;
-                    info.parking = self.hasNewParking();
-                    info.carLimit = self.hasNewLimitCount();
-                    self.openDialog("LevelUp", info);
-                }
-            },
-            "openLevelUpDialog", 0);
+        s.openLevelUpDialog();
         s.levelUp();
         s.activateRoullte();
     });
     static auto intAt = intArg;
-    on("shop_buyCar", [](GameScene& s, const EventArgs& a) { s.buyCar(intAt(a, 0)); });
+    on("shop_buyCar", [](GameScene& s, const EventArgs& a) { s.buyCar(intAt(a, 0), false); });
     on("shop_buyCarByDiamond", [](GameScene& s, const EventArgs& a) { s.buyCarByDiamond(intAt(a, 0)); });
     on("shop_levelUpPrestigeCar", [](GameScene& s, const EventArgs& a) {
         std::optional<OpResult> result = s.m_player->m_legion->levelUpPrestigeCar(intAt(a, 0));

@@ -8,6 +8,8 @@
 //   GameSceneParking.cpp  slot counts, grid rebuild, slots, the new-slot flag, the end of VIP
 //   GameSceneRunCars.cpp  cars on the track, the run limit, start arrows, the full-track bonus
 //   GameSceneGuide.cpp    the tutorial state the cars and dialogs report to
+//   GameSceneStopCars.cpp parked cars: placing, buying, merging, swapping, moving, selling
+//   GameSceneLevelUp.cpp  the level-up sequence, its reward icons, the ad cool-downs and the banner
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -25,6 +27,7 @@
 #include "engine/Sprite.h"
 #include "game/ParkingLayout.h"
 #include "game/RunCar.h"
+#include "game/StopCar.h"
 #include "game/TrackGeometry.h"
 #include "screen/Scene.h"
 #include "services/GameSceneLink.h"
@@ -44,6 +47,8 @@ public:
     int m_parkingID = 0;
     bool m_isEmpty = true;
     bool m_isPlusSign = false;
+    // A merge or swap on the slot is under way.
+    bool m_isSelected = false;
 };
 
 // What the level-up dialog hands over on its close for the icons that fly to the counters.
@@ -144,13 +149,32 @@ public:
     void checkVipGuide() {}
     void checkPrestigeGuide() {}
 
-    // ---- Filled by later features: parked cars, buying and merging
-    void setupStopCars() {}
-    void addStopCar(int /*carID*/, int /*parkingID*/) {}
-    void removeStopCar(int /*parkingID*/) {}
-    std::optional<int> getEmptyParkingSpace() const { return std::nullopt; }
-    void buyCar(int /*carID*/) {}
-    void buyCarByDiamond(int /*carID*/) {}
+    // ---- Parked cars (GameSceneStopCars.cpp)
+    std::optional<int> getEmptyParkingSpace() const;
+    void setupStopCars();
+    void createStopCar(const StopCarInfo& info);
+    void addStopCar(const StopCarInfo& info);
+    void addStopCar(int carID, int parkingID) { addStopCar(StopCarInfo{carID, parkingID, false}); }
+    void removeStopCar(int parkingID);
+    bool buyCar(int carID, bool isOneKeyBuy = false);
+    void showBuyCarAction(int carID, int parkingID);
+    void buyCarByDiamond(int carID);
+    void mergeCar(int curParkingID, int targetParkingID);
+    // The merge's end once the two cars have parted: the new car on the target slot, its report, unlock,
+    // experience and tutorial step. The stars and the trail follow it.
+    void finishMergeCar(int curParkingID, int targetParkingID, int newCarID);
+    void checkUnlock(int carID);
+    void showMergeEffect(double x, double y);
+    void showGetExpEffect(double percent, double x, double y);
+    void changeParkingSpace(int curParkingID, int targetParkingID);
+    void showChangeParkingEffect(int carID, int startParkingID, int endParkingID);
+    void moveParkingSpace(int curParkingID, int targetParkingID);
+    void recycleCar(int parkingID, int carID);
+    void showRecycleEffect(const BigInt& gold);
+    void showRecycleBin();
+    void levelUpStopCar(const StopCarInfo& info);
+    // The text of a key in the current language; empty when the table has none.
+    static const std::string& textOf(const std::string& key);
     // ---- prestige cars and skills
     void setupPrestigeCars() {}
     void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
@@ -171,27 +195,31 @@ public:
     void updateNoAdState() {}
     void initRoullte() {}
     void initSnow() {}
-    void updateVipTab() {}
+    void updateVipTab();
     void checkOfflineReward() {}
     void checkVip() {}
     void updateNetworkState() {}
     void checkShowGoldBuffTab() {}
     void checkShowBanner() {}
-    void levelUp() {}
+    void levelUp();
+    // The level-up dialog once no car-unlocked dialog is open.
+    void openLevelUpDialog();
     void activateRoullte() {}
-    void updateAdsCD(float /*delta*/) {}
+    void updateAdsCD(float delta);
     void showConnetNetworkTips() {}
-    void showBanner() {}
-    void hideBanner() {}
-    int getFuncOpenLevel(const std::string& /*func*/) const { return 1; }
-    void showLevelUpReward(const LevelUpRewardInfo& /*info*/) {}
+    void showBanner();
+    void hideBanner();
+    int getFuncOpenLevel(const std::string& func) const;
+    void showLevelUpReward(const LevelUpRewardInfo& info);
+    void showIconMoveAction(const std::string& image, XY startPos, XY endPos, double startScale = 1,
+                            double endScale = 0.2);
     void onUpdateState(const CallbackParams& /*params*/) {}
     void onNetworkState(const CallbackParams& /*params*/) {}
     void onNoAdsPaySuccess() {}
 
     // ---- What the services call on the running scene
-    void levelUpCarByAd(int /*carID*/, int /*upLevel*/, bool /*notCreateBox*/ = false) override {}
-    void resetAdsCD(const std::string& /*pointID*/, double /*cd*/) override {}
+    void levelUpCarByAd(int carID, int upLevel, bool notCreateBox = false) override;
+    void resetAdsCD(const std::string& pointID, double cd) override;
     void closeDialog(const std::string& name) override { Scene::closeDialog(name); }
     void setLuckyStarIntervalTime(double /*time*/) override {}
     void rewardGoldEgg() override {}
@@ -223,7 +251,7 @@ public:
     int m_parkingCount = 0;
     int m_phantomCount = 0;
     std::map<int, std::shared_ptr<RunCar>> m_runCars;
-    std::map<int, Ref<Node>> m_stopCars;
+    std::map<int, std::shared_ptr<StopCar>> m_stopCars;
     std::map<int, std::shared_ptr<RunCar>> m_prestigeCars;
     std::map<int, Ref<Node>> m_giftBoxs;
     std::map<std::string, std::shared_ptr<RunCar>> m_phantoms;
@@ -244,7 +272,8 @@ public:
     std::vector<Ref<ParkingSlot>> m_parkingList;
     bool m_hasThreeRolParking = false;
     std::optional<int> m_newParkingID;
-    std::map<int, Ref<Node>> m_bottomShadows;
+    // The bin's layout height, where its slide ends.
+    std::optional<double> m_recycleBinY;
 
 private:
     // The cars of one frame's step, kept to spare the allocation.

@@ -57,12 +57,6 @@ void GameScene::resetParking(std::optional<bool> hasNewParking) {
             slot->removeFromParent();
         }
     }
-    for (auto& [id, shadow] : m_bottomShadows) {
-        if (shadow->alive()) {
-            shadow->removeFromParent();
-        }
-    }
-    m_bottomShadows.clear();
     updateParkingCount();
 
     const LegionData& legion = *m_player->m_legion;
@@ -119,8 +113,8 @@ void GameScene::createParking(const ParkingSlotInfo& info) {
         m_newParkingID = info.parkingID;
     }
     if (auto car = m_stopCars.find(info.parkingID); car != m_stopCars.end()) {
-        // Parked cars follow their slot (placed by the parked-car code once it stands).
         slot->m_isEmpty = false;
+        car->second->updateUI(info.x, info.y);
     }
     if (auto box = m_giftBoxs.find(info.parkingID); box != m_giftBoxs.end() && box->second->alive()) {
         slot->m_isEmpty = false;

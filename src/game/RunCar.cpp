@@ -34,6 +34,28 @@ int drawWhole(int lo, int hi) {
 
 }  // namespace
 
+Ref<Node> createGoldRow(const std::string& amountText) {
+    auto rowNode = Node::create();
+    rowNode->setCascadeOpacityEnabled(true);
+    auto plus = Label::createNormalTTF(Value("+"), 24);
+    plus->setColor(0, 0, 0);
+    auto icon = Sprite::create("GameScene/gold.png");
+    icon->setScale(0.3);
+    auto amount = Label::createNormalTTF(Value(amountText), 24);
+    amount->setColor(0, 0, 0);
+    const double w1 = plus->getContentSize().width;
+    const double w2 = icon->getContentSize().width * 0.3 + 8;
+    const double w3 = amount->getContentSize().width;
+    const double w = w1 + w2 + w3;
+    plus->setPosition(-w / 2 + w1 / 2 - 2, 0);
+    icon->setPosition(-w / 2 + w1 + w2 / 2, 0);
+    amount->setPosition(w / 2 - w3 / 2, 0);
+    rowNode->addChild(*plus);
+    rowNode->addChild(*icon);
+    rowNode->addChild(*amount);
+    return rowNode;
+}
+
 std::shared_ptr<RunCar> RunCar::create(GameScene& scene, const RunCarInfo& info) {
     auto car = std::make_shared<RunCar>();
     car->init(scene, info);
@@ -395,24 +417,7 @@ void RunCar::showRewardGold(const BigInt& gold, double delayTime, double stopTim
         return;
     }
     const double rise = offsetY ? *offsetY : 50 + drawWhole(1, 30);
-    auto rowNode = Node::create();
-    rowNode->setCascadeOpacityEnabled(true);
-    auto plus = Label::createNormalTTF(Value("+"), 24);
-    plus->setColor(0, 0, 0);
-    auto icon = Sprite::create("GameScene/gold.png");
-    icon->setScale(0.3);
-    auto amount = Label::createNormalTTF(Value(gold.toString()), 24);
-    amount->setColor(0, 0, 0);
-    const double w1 = plus->getContentSize().width;
-    const double w2 = icon->getContentSize().width * 0.3 + 8;
-    const double w3 = amount->getContentSize().width;
-    const double w = w1 + w2 + w3;
-    plus->setPosition(-w / 2 + w1 / 2 - 2, 0);
-    icon->setPosition(-w / 2 + w1 + w2 / 2, 0);
-    amount->setPosition(w / 2 - w3 / 2, 0);
-    rowNode->addChild(*plus);
-    rowNode->addChild(*icon);
-    rowNode->addChild(*amount);
+    Ref<Node> rowNode = createGoldRow(gold.toString());
     rowNode->setPosition(m_position.x, m_position.y);
     rowNode->setScale(0);
     m_node->addChild(*rowNode, 10);
@@ -459,6 +464,12 @@ void RunCar::destroy() {
         return;
     }
     m_isDead = true;
+    // The host keeps a touch listener past its node's removal.
+    if (spriteAlive()) {
+        if (Ref<TouchRecord> touch = getTouch(*m_carSprite)) {
+            removeEventListener(*m_carSprite, *touch);
+        }
+    }
     removeStreak();
     if (m_node && m_node->alive()) {
         m_node->removeFromParent();

@@ -23,6 +23,9 @@ namespace cm {
 
 class GameScene;
 
+// "+", the gold icon and an amount in a row centred on its node, the gold float of laps and sales.
+Ref<Node> createGoldRow(const std::string& amountText);
+
 // The creation record of a running car.
 struct RunCarInfo {
     int carID = 0;

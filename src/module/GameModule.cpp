@@ -3,6 +3,7 @@
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
+#include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
@@ -50,7 +51,9 @@ void registerDialogs() {
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
-void registerPanels() {}
+void registerPanels() {
+    registerPanel<ShopNode>();
+}
 
 // Skills by name, one line per skill.
 void registerSkills() {}

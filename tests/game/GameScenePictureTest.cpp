@@ -32,6 +32,25 @@ TEST_F(GameScenePictureTest, MainScreenAfterTwoLaps) {
     EXPECT_TRUE(cm::testing::matchesGolden(shot(), goldenPath("mainScreen.png"), 8, 0.002));
 }
 
+// A car 1 held and dragged across the grid: its ghost under the finger, its own picture dimmed, the
+// merge mark on the other car 1 and none on car 2.
+TEST_F(GameScenePictureTest, ADragShowsTheGhostAndTheMergeMark) {
+    save.legion = R"({"level": 2, "guide": {"newbieGuide": true}, "highestCarID": 2,
+        "stopCars": [{"carID": 1, "parkingID": 1}, {"carID": 2, "parkingID": 2}, {"carID": 1, "parkingID": 3}]})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    frames(30);
+    touchBegan(200, 700);
+    frame();
+    touchMoved(330, 560);
+    frame();
+    touchMoved(360, 470);
+    frames(10);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), goldenPath("dragMergeMark.png"), 8, 0.002));
+    touchEnded(360, 470);
+    frame();
+}
+
 // The program seeds its own random source and clock, so the coins of the last lap fly elsewhere: the
 // rest of the screen must match.
 TEST(DesktopProgramTest, HeadlessScreenshotShowsTheMainScreen) {

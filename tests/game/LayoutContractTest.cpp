@@ -62,6 +62,13 @@ std::set<std::string> imagesNamedBy(const std::string& layout) {
     return images;
 }
 
+// Stands for the game's panels that layouts name by class: the contract is about the layout's nodes,
+// not the panels' behaviour, which needs the whole game.
+struct StandInPanel : Node {
+    static constexpr std::string_view kModuleName = "NodeUI.StandInPanel";
+    void init() {}
+};
+
 struct LayoutContractTest : test::NodeFixture {
     Ref<Node> scene;
 
@@ -77,6 +84,7 @@ struct LayoutContractTest : test::NodeFixture {
         loadLayoutModule();
         loadLayerColorModule();
         loadLabelFrameModule();
+        registerPanelClass<StandInPanel>("ShopNode");
         scene = runScene();
     }
     ~LayoutContractTest() override {
