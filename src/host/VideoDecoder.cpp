@@ -431,6 +431,9 @@ void mixVideoSound(void* sound, Uint8* stream, int bytes) {
     static_cast<VideoSound*>(sound)->mixInto(reinterpret_cast<int16_t*>(stream), bytes / 2);
 }
 
+// The sound the mixer's hook feeds from; made and ended on the main thread only.
+VideoSound* g_hooked = nullptr;
+
 }  // namespace
 
 VideoSound::VideoSound(bool useMixer) {
@@ -454,12 +457,15 @@ VideoSound::VideoSound(bool useMixer) {
     m_channels = channels;
     m_live = true;
     Mix_SetPostMix(&mixVideoSound, this);
+    g_hooked = this;
 }
 
 VideoSound::~VideoSound() {
-    if (m_live) {
+    // A newer sound has the hook already: an older one leaves it to it.
+    if (m_live && g_hooked == this) {
         // Taken under the mixer's lock: no call of mixInto is running after this.
         Mix_SetPostMix(nullptr, nullptr);
+        g_hooked = nullptr;
     }
 }
 

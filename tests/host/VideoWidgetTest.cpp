@@ -286,6 +286,20 @@ TEST(VideoSoundTest, MixingAddsQueuedSamplesSaturatedAndPausedMixesNothing) {
     EXPECT_EQ(sound.queued(), static_cast<size_t>(sound.rate()) * 2 * 2);
 }
 
+// The newer sound takes the mixer's hook; the older one ending must not take it from the newer.
+TEST(VideoSoundTest, AnOlderSoundEndingLeavesTheNewerOneMixed) {
+    auto older = std::make_unique<VideoSound>();
+    VideoSound newer;
+    ASSERT_TRUE(older->isLive() && newer.isLive()) << "the mixer did not open (SDL_AUDIODRIVER=dummy)";
+    const std::vector<int16_t> second(static_cast<size_t>(newer.rate()) * newer.channels(), 1);
+    newer.push(second.data(), newer.rate());
+    older.reset();
+    for (int waited = 0; waited < 2000 && newer.queued() == second.size(); waited += 10) {
+        SDL_Delay(10);
+    }
+    EXPECT_LT(newer.queued(), second.size());
+}
+
 TEST(VideoDecoderTest, TheClipsSoundComesOutAtTheAskedRateForItsLength) {
     std::string error;
     auto decoder = VideoDecoder::openFile(std::string(CM_CLIP_DIR) + kClip, &error);
