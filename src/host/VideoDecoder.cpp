@@ -64,7 +64,12 @@ struct VideoDecoder::State {
     double lastTime = -1;
 
     SoundSink sink;
+    int outRate = 0;
     int outChannels = 0;
+    // What the resampler takes: a stream may change its channels or rate between frames.
+    AVChannelLayout inLayout{};
+    int inFormat = -1;
+    int inRate = 0;
     std::vector<int16_t> pcm;
 
     bool inputDone = false;
@@ -74,6 +79,7 @@ struct VideoDecoder::State {
     ~State() {
         sws_freeContext(scaler);
         swr_free(&resampler);
+        av_channel_layout_uninit(&inLayout);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -210,12 +216,35 @@ struct VideoDecoder::State {
         return context;
     }
 
+    // A resampler from this input to the output; false (none) when it cannot be made.
+    bool makeResampler(AVChannelLayout& layout, int sampleFormat, int sampleRate) {
+        swr_free(&resampler);
+        av_channel_layout_uninit(&inLayout);
+        AVChannelLayout out;
+        av_channel_layout_default(&out, outChannels);
+        const int r = swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, outRate, &layout,
+                                          static_cast<AVSampleFormat>(sampleFormat), sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (r < 0 || swr_init(resampler) < 0 || av_channel_layout_copy(&inLayout, &layout) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        inFormat = sampleFormat;
+        inRate = sampleRate;
+        return true;
+    }
+
     void decodeSound() {
         if (avcodec_send_packet(sound, packet) < 0) {
             return;  // a damaged sound packet is a moment of silence
         }
         while (avcodec_receive_frame(sound, frame) == 0) {
-            const int most = swr_get_out_samples(resampler, frame->nb_samples);
+            // The resampler reads as many planes as it was made for: a frame of other channels gets its own.
+            const bool same = resampler && frame->format == inFormat && frame->sample_rate == inRate &&
+                              av_channel_layout_compare(&frame->ch_layout, &inLayout) == 0;
+            const int most = same || makeResampler(frame->ch_layout, frame->format, frame->sample_rate)
+                                 ? swr_get_out_samples(resampler, frame->nb_samples)
+                                 : 0;
             if (most > 0) {
                 pcm.resize(static_cast<size_t>(most) * static_cast<size_t>(outChannels));
                 auto* out = reinterpret_cast<uint8_t*>(pcm.data());
@@ -301,7 +330,7 @@ struct VideoDecoder::State {
                     return fail(fmt::format("the file is damaged ({})", avError(r)));
                 }
             } else {
-                if (packet->stream_index == soundIndex && resampler) {
+                if (packet->stream_index == soundIndex && sink) {
                     decodeSound();
                 }
                 av_packet_unref(packet);
@@ -397,16 +426,11 @@ bool VideoDecoder::setSoundOutput(int rate, int channels, SoundSink sink) {
     if (!s.sound || !sink || rate <= 0 || channels <= 0 || channels > 8) {
         return false;
     }
-    AVChannelLayout layout;
-    av_channel_layout_default(&layout, channels);
-    const int r = swr_alloc_set_opts2(&s.resampler, &layout, AV_SAMPLE_FMT_S16, rate, &s.sound->ch_layout,
-                                      s.sound->sample_fmt, s.sound->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&layout);
-    if (r < 0 || swr_init(s.resampler) < 0) {
-        swr_free(&s.resampler);
+    s.outRate = rate;
+    s.outChannels = channels;
+    if (!s.makeResampler(s.sound->ch_layout, s.sound->sample_fmt, s.sound->sample_rate)) {
         return false;
     }
-    s.outChannels = channels;
     s.sink = std::move(sink);
     return true;
 }
@@ -431,6 +455,9 @@ void mixVideoSound(void* sound, Uint8* stream, int bytes) {
     static_cast<VideoSound*>(sound)->mixInto(reinterpret_cast<int16_t*>(stream), bytes / 2);
 }
 
+// The sound the mixer's hook feeds from; made and ended on the main thread only.
+VideoSound* g_hooked = nullptr;
+
 }  // namespace
 
 VideoSound::VideoSound(bool useMixer) {
@@ -454,12 +481,15 @@ VideoSound::VideoSound(bool useMixer) {
     m_channels = channels;
     m_live = true;
     Mix_SetPostMix(&mixVideoSound, this);
+    g_hooked = this;
 }
 
 VideoSound::~VideoSound() {
-    if (m_live) {
+    // A newer sound has the hook already: an older one leaves it to it.
+    if (m_live && g_hooked == this) {
         // Taken under the mixer's lock: no call of mixInto is running after this.
         Mix_SetPostMix(nullptr, nullptr);
+        g_hooked = nullptr;
     }
 }
 

@@ -67,7 +67,7 @@ private:
 };
 
 // Decoded PCM queued for the mixer. While one is playing, the mixer's output gets its samples added;
-// the queue holds at most kMaxSeconds, older samples give way. One plays at a time.
+// the queue holds at most kMaxSeconds, older samples give way. One plays at a time: the newest.
 class VideoSound {
 public:
     static constexpr double kMaxSeconds = 2.0;

@@ -27,6 +27,12 @@ constexpr double kFirstFlush = 5;
 // A lone "playTime" goes out once more than this many flushes in a row found nothing.
 constexpr int kEmptyFlushesBeforePlayTime = 3;
 
+// The JSON text of an event; bytes that are no UTF-8 (a native side's text may hold them) go out as
+// U+FFFD rather than throwing away the event.
+std::string jsonText(const TablePtr& events) {
+    return toJson(Value(events)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 LegionData* legion() {
     return Player::started() ? Player::instance().m_legion.get() : nullptr;
 }
@@ -99,7 +105,7 @@ TablePtr& SdkHelper::entry(const std::string& key) {
 void SdkHelper::sendNow(const std::string& key, const TablePtr& fields) {
     TablePtr event = Table::make();
     event->set(Key(key), Value(fields));
-    const std::string json = toJson(Value(event)).dump();
+    const std::string json = jsonText(event);
     print("logEvent " + json);
     NativeCall::call(bridge::kLogEventListJsonData, {json});
 }
@@ -174,7 +180,7 @@ void SdkHelper::flush() {
     }
     m_events.clear();
     m_emptyFlushCount = 0;
-    const std::string json = toJson(Value(batch)).dump();
+    const std::string json = jsonText(batch);
     print("flush " + json);
     NativeCall::call(bridge::kLogEventListJsonData, {json});
 }

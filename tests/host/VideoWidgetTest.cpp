@@ -22,6 +22,7 @@
 #include "host/VideoDecoder.h"
 #include "host/Widget.h"
 #include "support/ImageCompare.h"
+#include "support/SourceDir.h"
 #include "support/TempDir.h"
 #include "videogen/ClipColors.h"
 
@@ -286,6 +287,20 @@ TEST(VideoSoundTest, MixingAddsQueuedSamplesSaturatedAndPausedMixesNothing) {
     EXPECT_EQ(sound.queued(), static_cast<size_t>(sound.rate()) * 2 * 2);
 }
 
+// The newer sound takes the mixer's hook; the older one ending must not take it from the newer.
+TEST(VideoSoundTest, AnOlderSoundEndingLeavesTheNewerOneMixed) {
+    auto older = std::make_unique<VideoSound>();
+    VideoSound newer;
+    ASSERT_TRUE(older->isLive() && newer.isLive()) << "the mixer did not open (SDL_AUDIODRIVER=dummy)";
+    const std::vector<int16_t> second(static_cast<size_t>(newer.rate()) * newer.channels(), 1);
+    newer.push(second.data(), newer.rate());
+    older.reset();
+    for (int waited = 0; waited < 2000 && newer.queued() == second.size(); waited += 10) {
+        SDL_Delay(10);
+    }
+    EXPECT_LT(newer.queued(), second.size());
+}
+
 TEST(VideoDecoderTest, TheClipsSoundComesOutAtTheAskedRateForItsLength) {
     std::string error;
     auto decoder = VideoDecoder::openFile(std::string(CM_CLIP_DIR) + kClip, &error);
@@ -310,6 +325,22 @@ TEST(VideoDecoderTest, TheClipsSoundComesOutAtTheAskedRateForItsLength) {
     // The encoder's priming and the last packet's padding move the count a little.
     EXPECT_NEAR(frames, 22050, 2048);
     EXPECT_GT(loudest, 5000);  // the tone is at 0.3 of full scale
+}
+
+// A sound stream whose frames change from two channels to one half-way (MPEG-TS, MPEG-1 pictures,
+// MP2 sound: 40 frames of 1152 samples at 44.1 kHz); the resampler was set up for the first frames.
+TEST(VideoDecoderTest, SoundThatChangesItsChannelsMidwayIsConvertedThroughout) {
+    std::string error;
+    auto decoder = VideoDecoder::openFile(test::sourcePath("tests/host/fixtures/sound-goes-mono.ts"), &error);
+    ASSERT_TRUE(decoder) << error;
+    long frames = 0;
+    ASSERT_TRUE(decoder->setSoundOutput(22050, 2, [&](const int16_t*, int count) { frames += count; }));
+    VideoFrame picture;
+    while (decoder->decodeFrame(picture)) {
+    }
+    EXPECT_EQ(decoder->error(), "");
+    // Both halves come out: about 1.04 s, less the last packets still in the decoder.
+    EXPECT_GT(frames, 22050 * 8 / 10);
 }
 
 }  // namespace

@@ -120,6 +120,21 @@ TEST_F(SdkHelperTest, SingleEventsLeaveAtOnceWithTheirFields) {
     EXPECT_EQ(app.callsNamed("logAFEvent")[0].args.at(0).asText(), "subscription_success");
 }
 
+// An ad type from the native side that is not UTF-8 must not take the batch, or a single event, with it.
+TEST_F(SdkHelperTest, TextThatIsNotUtf8GoesOutReplacedAndTheRestOfTheBatchWithIt) {
+    app.clearCalls();
+    sdk->logClickEvent("mainShop");
+    sdk->logVideoAdEvent("adshow_speedBuff", "bad\xff");
+    sdk->logVipEvent("subscription_page", "m\xc3");
+    flushTimes(5);
+    EXPECT_EQ(sent(),
+              (std::vector<std::string>{
+                  "{\"subscription_page\":{\"eb_key1\":\"m\xef\xbf\xbd\",\"eb_key2\":\"a001\"}}",
+                  "{\"adshow_speedBuff\":{\"bad\xef\xbf\xbd\":1,\"eb_key1\":1},\"mainShop\":{\"eb_key1\":1,"
+                  "\"eb_key2\":1},\"playTime\":{\"pt\":5}}",
+              }));
+}
+
 TEST_F(SdkHelperTest, StageKeyCarriesPrestigesAsALetterAndTheLevelInThreeDigits) {
     const std::tuple<int, int, const char*> cases[] = {{0, 9, "a009"},   {1, 12, "b012"}, {2, 7, "c007"},
                                                        {1, 120, "b120"}, {5, 1, "f001"},  {6, 1000, "f1000"}};
