@@ -180,6 +180,13 @@ constexpr const char* kTwoCarsRecord =
     "[1]={[\"carID\"]=5,[\"parkingID\"]=1},[2]={[\"carID\"]=5,[\"parkingID\"]=2}},"
     "[\"guide\"]={[\"newbieGuide\"]=true,[\"mergeCar1\"]=true,[\"mergeCar2\"]=true,[\"mergeCar\"]=true}}";
 
+// Lets the last merge's stars and trail end, as they do between two merges of a player.
+void letEffectsEnd(MainScreen& screen) {
+    for (int i = 0; i < 8; ++i) {
+        screen.host.frame(0.1f);
+    }
+}
+
 // The drop of slot 1's car on slot 2, then the end of the parting move: both cars gone, car 6 on slot 2.
 void MergeDropToNewCar(benchmark::State& state) {
     MainScreen screen(kTwoCarsRecord);
@@ -197,10 +204,7 @@ void MergeDropToNewCar(benchmark::State& state) {
         scene.addStopCar(5, 1);
         scene.addStopCar(5, 2);
         legion.exp = 0;
-        // The last merge's stars and trail end first, as they do between two merges of a player.
-        for (int i = 0; i < 8; ++i) {
-            screen.host.frame(0.1f);
-        }
+        letEffectsEnd(screen);
         cm::Ref<cm::TouchRecord> touch = scene.m_stopCars.at(1)->m_touch;
         state.ResumeTiming();
         touch->onCanceled(*touch, drop);
@@ -220,9 +224,7 @@ void MergeEffectsStart(benchmark::State& state) {
     cm::GameScene& scene = *screen.scene();
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 8; ++i) {
-            screen.host.frame(0.1f);
-        }
+        letEffectsEnd(screen);
         state.ResumeTiming();
         scene.showMergeEffect(350, 647);
         scene.showGetExpEffect(0.5, 350, 647);

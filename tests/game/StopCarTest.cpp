@@ -82,6 +82,9 @@ TEST_F(StopCarTest, BuyTwiceMergeSendAndRecallOnAFreshRecord) {
     EXPECT_EQ(s.m_totalCarCount, 2);
     EXPECT_EQ(legion().exp, 2);
     EXPECT_EQ(finishTasks(), (std::vector<std::string>{"finishTask buyPlane", "finishTask buyPlane"}));
+    // The second car ends the buying step; the first touch of the button arms the ad service.
+    EXPECT_TRUE(legion().guide["buyCar"]);
+    EXPECT_TRUE(legion().activeClickAdButton);
 
     // Slot 1 onto slot 2: one car 2 on slot 2 once the two have parted.
     dragFromTo(carAt(1), slotAt(2));
