@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/BridgeNames.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
 #include "core/Setting.h"
@@ -297,7 +298,8 @@ void GameScene::initListener() {
         info.newCarID = intAt(a, 0);
         s.openDialog("RewardCar", info);
     });
-    NativeCall::addListener(*this, 9001, [this](const CallbackParams& params) { onUpdateState(params); });
+    NativeCall::addListener(*this, bridge::kInstallAge,
+                            [this](const CallbackParams& params) { onUpdateState(params); });
 }
 
 // ---- Frame
@@ -348,7 +350,7 @@ void GameScene::onEnterForeground() {
     addListener("player_updateTime", [](SceneNode& scene, const EventArgs&) {
         static_cast<GameScene&>(scene).checkOfflineReward();
     });
-    setTimer(1, [](SceneNode&) { NativeCall::call("isNetworkOK"); });
+    setTimer(1, [](SceneNode&) { NativeCall::call(bridge::kIsNetworkOK); });
     m_player->m_legion->checkGolfBuff();
 }
 

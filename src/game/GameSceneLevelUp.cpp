@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/BridgeNames.h"
 #include "core/Log.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
@@ -127,11 +128,11 @@ int GameScene::getFuncOpenLevel(const std::string& func) const {
 }
 
 void GameScene::showBanner() {
-    NativeCall::call("setBottomAdVisible", {Value(1.0)});
+    NativeCall::call(bridge::kSetBottomAdVisible, {Value(1.0)});
 }
 
 void GameScene::hideBanner() {
-    NativeCall::call("setBottomAdVisible", {Value(0.0)});
+    NativeCall::call(bridge::kSetBottomAdVisible, {Value(0.0)});
 }
 
 }  // namespace cm

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/BridgeNames.h"
 #include "core/MathExt.h"
 #include "core/NativeCall.h"
 #include "engine/Action.h"
@@ -226,7 +227,7 @@ void GameScene::finishMergeCar(int curParkingID, int targetParkingID, int newCar
     removeStopCar(curParkingID);
     removeStopCar(targetParkingID);
     addStopCar({newCarID, targetParkingID, true});
-    NativeCall::call("finishTask", {Value("mergePlane")});
+    NativeCall::call(bridge::kFinishTask, {Value("mergePlane")});
     for (int id : {curParkingID, targetParkingID}) {
         if (Ref<ParkingSlot> slot = parkingSlot(id)) {
             slot->m_isSelected = false;
@@ -255,7 +256,7 @@ void GameScene::checkUnlock(int carID) {
     info.carID = carID;
     openDialog("UnlockCar", info);
     legion.setHighestCarID(carID);
-    NativeCall::call("finishTask", {Value("unlockPlane"), Value(static_cast<double>(carID))});
+    NativeCall::call(bridge::kFinishTask, {Value("unlockPlane"), Value(static_cast<double>(carID))});
     setupGiftBoxs();
 }
 
