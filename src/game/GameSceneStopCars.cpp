@@ -47,6 +47,15 @@ double distanceOf(XY a, XY b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The picture of a parked car that flies from `from` on `layer`; its action removes it at the end.
+Ref<Sprite> flyingCar(int carID, XY from, Node& layer, int zOrder) {
+    auto flying = Sprite::create(stopCarImage(carID));
+    flying->setScale(stopCarScale(carID));
+    flying->setPosition(from.x, from.y);
+    layer.addChild(*flying, zOrder);
+    return flying;
+}
+
 }  // namespace
 
 std::optional<int> GameScene::getEmptyParkingSpace() const {
@@ -144,10 +153,7 @@ void GameScene::showBuyCarAction(int carID, int parkingID) {
     const double s = stopCarScale(carID);
     const XY from = button->convertToWorldSpace();
     const XY to = slot->getPosition();
-    auto flying = Sprite::create(stopCarImage(carID));
-    flying->setScale(s);
-    flying->setPosition(from.x, from.y);
-    m_carLayer->addChild(*flying, 50);
+    Ref<Sprite> flying = flyingCar(carID, from, *m_carLayer, 50);
     const double time = distanceOf(from, to) / 1000;
     std::weak_ptr<StopCar> weak = car->second;
     runAction(*flying, Sequence(ScaleTo(0.1, s + 0.3, "SineIn"),
@@ -348,13 +354,9 @@ void GameScene::showChangeParkingEffect(int carID, int startParkingID, int endPa
     if (!start || !end) {
         return;
     }
-    const double s = stopCarScale(carID);
     const XY from = start->getPosition();
     const XY to = end->getPosition();
-    auto flying = Sprite::create(stopCarImage(carID));
-    flying->setScale(s);
-    flying->setPosition(from.x, from.y);
-    m_node->addChild(*flying, 99);
+    Ref<Sprite> flying = flyingCar(carID, from, *m_node, 99);
     std::weak_ptr<Node> weak = weak_from_this();
     runAction(*flying,
               Sequence(JumpTo(distanceOf(from, to) / 1000, to.x, to.y, 20, 1), CallFunc([weak, endParkingID] {

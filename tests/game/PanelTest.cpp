@@ -14,6 +14,7 @@
 #include "host/FileSystem.h"
 #include "player/DateManager.h"
 #include "screen/ScreenRegistry.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -61,14 +62,14 @@ TEST_F(PanelTest, HooksRunOnEnteringTheTreeNotAtCreation) {
 }
 
 TEST_F(PanelTest, ALayoutNamingThePanelClassMakesAndInitsIt) {
-    host::FileSystem::instance().addSearchPath("tests/game/fixtures", true);
+    host::FileSystem::instance().addSearchPath(test::sourcePath("tests/game/fixtures"), true);
     Ref<Node> root = createFromCSFile("ProbePanelHost");
     EXPECT_TRUE(std::dynamic_pointer_cast<ProbePanel>(root->child("panel")));
     EXPECT_EQ(probeHooks(), (std::vector<std::string>{"initData"}));
 }
 
 TEST_F(PanelTest, APanelWithAFileIsItsLayoutsRoot) {
-    host::FileSystem::instance().addSearchPath("tests/game/fixtures", true);
+    host::FileSystem::instance().addSearchPath(test::sourcePath("tests/game/fixtures"), true);
     Ref<NodeUI> panel = createPanel("ProbeFilePanel");
     ASSERT_TRUE(std::dynamic_pointer_cast<ProbeFilePanel>(panel));
     EXPECT_NE(panel->getChildByName("title"), nullptr);

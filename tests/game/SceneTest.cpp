@@ -15,6 +15,7 @@
 #include "screen/NoticeBoard.h"
 #include "screen/ScreenRegistry.h"
 #include "services/GameSceneLink.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(SceneTest, NoticesQueuedWhileABoardShowsFollowInOrderOfPriority) {
 // The splash over a test layout of its own, on screens of two widths.
 struct SplashTest : test::GameFixture {
     void start(double width) {
-        host::FileSystem::instance().addSearchPath("tests/game/fixtures", true);
+        host::FileSystem::instance().addSearchPath(test::sourcePath("tests/game/fixtures"), true);
         frameSize = {width, 960};
         firstScene = "LoadingScene";
         ASSERT_TRUE(startGame());
