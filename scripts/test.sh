@@ -17,7 +17,15 @@ for preset in default asan; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     echo "== $preset tests"
-    ctest --preset "$preset"
+    log="build/$preset/ctest.log"
+    if ! ctest --preset "$preset" 2>&1 | tee "$log"; then
+        # LeakSanitizer's own tracer can crash while it stops the threads of a process that is ending
+        # (seen once in a while on a loaded machine, after every check of the test had passed). Only
+        # those tests run again, once; any other failure, or the same one twice, fails the run.
+        grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
+        echo "== $preset tests: LeakSanitizer's tracer crashed; running the failed tests again"
+        ctest --preset "$preset" --rerun-failed
+    fi
 done
 
 echo "== fuzz"
