@@ -9,6 +9,8 @@
 #include "game/MainScreenDialogs.h"
 #include "player/Metadata/CarListMeta.h"
 #include "player/Player.h"
+#include "support/GameFixture.h"
+#include "support/SourceDir.h"
 
 namespace cm {
 namespace {
@@ -173,6 +175,21 @@ TEST_F(GiftBoxTest, TheRewardDialogsBoxLandsHiddenAndShowsAfterTheIconFlight) {
     EXPECT_FALSE(s.m_giftBoxs.at(3)->isVisible());
     runFor(1.5);
     EXPECT_TRUE(s.m_giftBoxs.at(3)->isVisible());
+}
+
+// The three kinds of box standing where a restart put them: a gift box, a colour box and an egg, the
+// egg raised above its slot.
+using GiftBoxPictureTest = test::GameGlFixture;
+
+TEST_F(GiftBoxPictureTest, SavedBoxesOfEachKindStandOnTheirSlots) {
+    save.legion = R"({"level": 3, "highestCarID": 4, "guide": {"newbieGuide": true},
+        "giftBoxs": [{"carID": 2, "type": "normal"}, {"carID": 3, "type": "colorBox"},
+                     {"carID": 4, "type": "egg"}]})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    frames(30);
+    EXPECT_TRUE(
+        cm::testing::matchesGolden(shot(), test::sourcePath("tests/game/golden/giftBoxes.png"), 8, 0.002));
 }
 
 }  // namespace
