@@ -60,6 +60,20 @@ TEST_F(GiftBoxTest, TheDropStartsAtCarFourOrCarThreeAfterAPrestige) {
     }
 }
 
+TEST_F(GiftBoxTest, TheMergeThatMakesCarFourArmsTheDrop) {
+    ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 3, "guide": {"newbieGuide": true},
+        "stopCars": [{"carID": 3, "parkingID": 1}, {"carID": 3, "parkingID": 2}]})"));
+    GameScene& s = scene();
+    EXPECT_FALSE(s.m_timer->getTimer(std::string("setupNewBoxs")));
+    const Rect from = s.m_stopCars.at(1)->m_carSprite->getBoundingBox();
+    const Rect to = s.parkingSlot(2)->getBoundingBox();
+    drag(static_cast<float>(from.x + 30), static_cast<float>(from.y + 30), static_cast<float>(to.x + 30),
+         static_cast<float>(to.y + 30));
+    runFor(0.6);
+    ASSERT_EQ(legion().highestCarID, 4);
+    EXPECT_TRUE(s.m_timer->getTimer(std::string("setupNewBoxs")));
+}
+
 TEST_F(GiftBoxTest, ABoxFallsOnTheLowestFreeSlotAndOpensByItselfAfterItsLife) {
     ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 4, "guide": {"newbieGuide": true},
         "stopCars": [{"carID": 1, "parkingID": 1}, {"carID": 2, "parkingID": 2}]})"));
@@ -98,6 +112,12 @@ TEST_F(GiftBoxTest, ASavedBoxStandsAgainAndATouchOpensItOnce) {
     const XY slot = s.parkingSlot(2)->getPosition();
     EXPECT_EQ(s.m_giftBoxs.at(2)->getPosition(), slot);
     EXPECT_NEAR(s.m_giftBoxs.at(2)->m_life, kBoxLife, 0.1);
+
+    // A paused game keeps its boxes' lives.
+    s.pauseGame();
+    runFor(kBoxLife + 1);
+    EXPECT_FALSE(s.m_giftBoxs.at(2)->m_isDead);
+    s.resumeGame();
 
     const int exp = legion().exp;
     tapBox(2);
