@@ -165,7 +165,7 @@ void GameScene::createGiftBox(int carID, int parkingID, const std::string& type,
             self->openGiftBox(parkingID);
         }
     };
-    setTouch(*box, touch);
+    box->m_touch = setTouch(*box, touch);
 }
 
 void GameScene::removeGiftBox(int parkingID) {
@@ -177,6 +177,9 @@ void GameScene::removeGiftBox(int parkingID) {
     Ref<GiftBox> box = it->second;
     m_giftBoxs.erase(it);
     box->m_isDead = true;
+    if (box->m_touch && box->alive()) {
+        removeEventListener(*box, *box->m_touch);
+    }
     box->removeFromParent();
     if (Ref<ParkingSlot> slot = parkingSlot(parkingID)) {
         slot->m_isEmpty = true;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Sprite.h"
+#include "engine/TouchRecord.h"
 
 namespace cm {
 
@@ -21,6 +22,8 @@ public:
     double m_life = 0;
     // Opening has begun or the box was taken away: its life no longer counts.
     bool m_isDead = false;
+    // The host keeps a listener past its node's removal: the box lets it go when it is removed.
+    Ref<TouchRecord> m_touch;
 };
 
 }  // namespace cm
