@@ -327,6 +327,7 @@ void GameScene::update(float delta) {
     m_carSnapshot.clear();
     updateAdsCD(delta);
     updateStarPos(delta);
+    updateGiftBoxs(delta);
     std::vector<std::string> spent;
     for (auto& [key, car] : m_phantoms) {
         if (car->m_lapCount <= 0) {

@@ -10,6 +10,7 @@
 //   GameSceneGuide.cpp    the tutorial state the cars and dialogs report to
 //   GameSceneStopCars.cpp parked cars: placing, buying, merging, swapping, moving, selling
 //   GameSceneLevelUp.cpp  the level-up sequence, its reward icons, the ad cool-downs and the banner
+//   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -25,6 +26,7 @@
 #include "engine/Application.h"
 #include "engine/LabelFrame.h"
 #include "engine/Sprite.h"
+#include "game/GiftBox.h"
 #include "game/ParkingLayout.h"
 #include "game/RunCar.h"
 #include "game/StopCar.h"
@@ -181,13 +183,20 @@ public:
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
     // ---- gift boxes, reward cars, lucky star
-    void setUpOldBoxs() {}
-    void setupGiftBoxs() {}
-    void checkRewardCar() {}
+    void setUpOldBoxs();
+    void setupGiftBoxs();
+    void checkRewardCar(bool isOldBox = false);
     // A gift box flies from the screen point to a free slot with the queued reward car.
-    void showRewardAction(const XY& /*pos*/) {}
-    void addGiftBox(int /*carID*/, int /*parkingID*/, const std::string& /*type*/, bool /*isOldBox*/) {}
-    void removeGiftBox(int /*parkingID*/) {}
+    void showRewardAction(const XY& pos);
+    std::optional<int> getGiftBoxCarID() const;
+    void addGiftBox(int carID, int parkingID, const std::string& type, bool isOldBox);
+    void createGiftBox(int carID, int parkingID, const std::string& type, bool isOldBox);
+    void removeGiftBox(int parkingID);
+    void openGiftBox(int parkingID);
+    void showOpenBoxEffect(double x, double y);
+    // Counts down the lives of the standing boxes and opens those that ran out.
+    void updateGiftBoxs(float delta);
+    XY getRandomPosition() const;
     void setUpLuckyStar() {}
     void updateStarPos(float /*delta*/) {}
     void createLuckyStar() {}
@@ -253,7 +262,8 @@ public:
     std::map<int, std::shared_ptr<RunCar>> m_runCars;
     std::map<int, std::shared_ptr<StopCar>> m_stopCars;
     std::map<int, std::shared_ptr<RunCar>> m_prestigeCars;
-    std::map<int, Ref<Node>> m_giftBoxs;
+    std::map<int, Ref<GiftBox>> m_giftBoxs;
+    std::map<int, Ref<Sprite>> m_bottomShadows;
     std::map<std::string, std::shared_ptr<RunCar>> m_phantoms;
     std::map<std::string, double> m_adsCD;
     struct HandlingState {

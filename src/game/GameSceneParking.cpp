@@ -256,6 +256,8 @@ void GameScene::removeVipParking() {
         }
         m_parkingList.pop_back();
     }
+    // What found no place waits for the next free slot.
+    checkRewardCar();
 }
 
 void GameScene::removeVipLimit() {
