@@ -119,6 +119,10 @@ double randomFloat(double a, double b, RandomSource& rng = randomSource());
 inline double randomAtoB(double a, double b, RandomSource& rng = randomSource()) {
     return randomFloat(a, b, rng);
 }
+// A whole number from lo to hi, both included.
+inline int randomInt(int lo, int hi, RandomSource& rng = randomSource()) {
+    return static_cast<int>(rng.draw(lo, hi));
+}
 // 1 or -1, each with chance one half.
 int randomPlusMinus(RandomSource& rng = randomSource());
 // True when ratio >= 1; a ratio below 0.001 never passes.

@@ -48,10 +48,6 @@ BoxLook lookOf(const std::string& type) {
     return {"GameScene/GiftBox.png", 0.6};
 }
 
-int drawWhole(int lo, int hi) {
-    return static_cast<int>(mathx::randomSource().draw(lo, hi));
-}
-
 }  // namespace
 
 void GameScene::setupGiftBoxs() {
@@ -63,7 +59,7 @@ void GameScene::setupGiftBoxs() {
     const std::vector<double>& bounds = GiftBoxMeta::get().interval();
     const int lo = bounds.empty() ? 30 : static_cast<int>(bounds.front());
     const int hi = bounds.size() < 2 ? lo : static_cast<int>(bounds[1]);
-    const int period = drawWhole(lo, std::max(lo, hi));
+    const int period = mathx::randomInt(lo, std::max(lo, hi));
     setTimer(
         period,
         [](SceneNode& scene) {
@@ -316,20 +312,20 @@ XY GameScene::getRandomPosition() const {
     const double straight = 2 * (m_straightWidth + m_straightHeight);
     const double total = curved + straight;
     if (total <= 0 || mathx::randomFloat(0, total) < curved) {
-        const bool upper = drawWhole(0, 1) == 0;
-        const bool left = drawWhole(0, 1) == 0;
+        const bool upper = mathx::randomInt(0, 1) == 0;
+        const bool left = mathx::randomInt(0, 1) == 0;
         const int base = upper ? (left ? 90 : 0) : (left ? 180 : 270);
-        const double angle = drawWhole(base, base + 90) * std::numbers::pi / 180;
+        const double angle = mathx::randomInt(base, base + 90) * std::numbers::pi / 180;
         const double cx = left ? m_leftCx : m_rightCx;
         const double cy = upper ? m_topCy : m_bottomCy;
         return {cx + m_circleR * std::cos(angle), cy + m_circleR * std::sin(angle)};
     }
     if (mathx::randomFloat(0, m_straightWidth + m_straightHeight) < m_straightWidth) {
         const double x = mathx::randomFloat(m_leftCx, m_rightCx);
-        return {x, drawWhole(0, 1) == 0 ? m_topCy + m_circleR : m_bottomCy - m_circleR};
+        return {x, mathx::randomInt(0, 1) == 0 ? m_topCy + m_circleR : m_bottomCy - m_circleR};
     }
     const double y = mathx::randomFloat(m_bottomCy, m_topCy);
-    return {drawWhole(0, 1) == 0 ? m_leftCx - m_circleR : m_rightCx + m_circleR, y};
+    return {mathx::randomInt(0, 1) == 0 ? m_leftCx - m_circleR : m_rightCx + m_circleR, y};
 }
 
 }  // namespace cm

@@ -26,10 +26,6 @@ constexpr const char* kArrowFill = "GameScene/arrow_fill.png";
 // The full-track bonus counts from this run limit on.
 constexpr int kFillLimitBuffFrom = 6;
 
-int drawWhole(int lo, int hi) {
-    return static_cast<int>(mathx::randomSource().draw(lo, hi));
-}
-
 }  // namespace
 
 void GameScene::initStartRect() {
@@ -206,16 +202,16 @@ void GameScene::showAddRuncarEffect(const RunCarInfo& info) {
     runAction(*glow, Sequence(ScaleTo(0.5, 0.2, "SineInOut"), RemoveAction()));
     for (int i = 0; i < 30; ++i) {
         auto star = Sprite::create("GameScene/star2.png");
-        const int draw = drawWhole(1, 100);
+        const int draw = mathx::randomInt(1, 100);
         if (draw < 30) {
-            star->setColor(0, drawWhole(200, 255), drawWhole(200, 255));
+            star->setColor(0, mathx::randomInt(200, 255), mathx::randomInt(200, 255));
         } else if (draw < 60) {
-            star->setColor(255, 100, drawWhole(100, 200));
+            star->setColor(255, 100, mathx::randomInt(100, 200));
         }
         star->setPosition(m_rightX, y);
         m_parkingLayer->addChild(*star);
-        const double angle = drawWhole(1, 360) * std::numbers::pi / 180;
-        const double distance = drawWhole(30, 100);
+        const double angle = mathx::randomInt(1, 360) * std::numbers::pi / 180;
+        const double distance = mathx::randomInt(30, 100);
         runAction(
             *star,
             Sequence(Spawn(MoveBy(0.7, distance * std::cos(angle), distance * std::sin(angle), "CircleOut"),

@@ -30,12 +30,8 @@ constexpr int kTrailCount = 50;
 // The bin shows from this level on (before the first prestige).
 constexpr int kRecycleLevel = 10;
 
-int drawWhole(int lo, int hi) {
-    return static_cast<int>(mathx::randomSource().draw(lo, hi));
-}
-
 int drawSign() {
-    return drawWhole(0, 1) == 0 ? -1 : 1;
+    return mathx::randomInt(0, 1) == 0 ? -1 : 1;
 }
 
 int rowExp(int carID) {
@@ -271,12 +267,12 @@ void GameScene::showMergeEffect(double x, double y) {
         const int ring = (i + 19) / 20;
         const double radius = 40.0 * ring;
         const double angle = ((i % 20) - 1) * 18 * std::numbers::pi / 180;
-        const double tx = x + radius * std::sin(angle) + drawSign() * drawWhole(1, 10);
-        const double ty = y + radius * std::cos(angle) + drawSign() * drawWhole(1, 10);
+        const double tx = x + radius * std::sin(angle) + drawSign() * mathx::randomInt(1, 10);
+        const double ty = y + radius * std::cos(angle) + drawSign() * mathx::randomInt(1, 10);
         auto star = Sprite::create(kStarImage);
         star->setPosition(x, y);
         star->setScale(2);
-        star->setColor(255, drawWhole(150, 255), 0);
+        star->setColor(255, mathx::randomInt(150, 255), 0);
         m_carLayer->addChild(*star);
         runAction(*star, Sequence(Spawn(MoveTo(0.6, tx, ty, "SineOut"), ScaleTo(0.6, 0, "CircleOut")),
                                   RemoveAction()));
@@ -295,11 +291,11 @@ void GameScene::showGetExpEffect(double percent, double x, double y) {
     for (int i = 1; i <= kTrailCount; ++i) {
         const double k = static_cast<double>(i) / kTrailCount;
         const int jitter = i > 40 ? 15 : 20;
-        const double px = x + (ex - x) * k + drawSign() * drawWhole(0, jitter);
-        const double py = y + (ey - y) * k + drawSign() * drawWhole(0, jitter);
+        const double px = x + (ex - x) * k + drawSign() * mathx::randomInt(0, jitter);
+        const double py = y + (ey - y) * k + drawSign() * mathx::randomInt(0, jitter);
         const double step = 0.05 - 0.01 * ((i - 1) / 10);
-        const double scale = drawWhole(20, 40) / 100.0;
-        const int green = drawWhole(150, 255);
+        const double scale = mathx::randomInt(20, 40) / 100.0;
+        const int green = mathx::randomInt(150, 255);
         std::weak_ptr<Node> layer = m_carLayer;
         runAction(*m_carLayer,
                   Sequence(DelayTime(i * 0.005), CallFunc([layer, px, py, scale, green, i, step] {
@@ -413,9 +409,9 @@ void GameScene::showRecycleEffect(const BigInt& gold) {
         coin->setScale(0.5);
         coin->setPosition(at.x, at.y);
         m_carLayer->addChild(*coin);
-        const double dx = drawSign() * drawWhole(1, 80);
-        const double dy = drawSign() * drawWhole(1, 50);
-        runAction(*coin, Spawn(JumpBy(0.5, dx, dy, 15 + drawWhole(1, 15), 1),
+        const double dx = drawSign() * mathx::randomInt(1, 80);
+        const double dy = drawSign() * mathx::randomInt(1, 50);
+        runAction(*coin, Spawn(JumpBy(0.5, dx, dy, 15 + mathx::randomInt(1, 15), 1),
                                Sequence(DelayTime(0.2), ScaleTo(0.3, 0), RemoveAction())));
     }
     Ref<Node> row = createGoldRow(gold.toUnit());

@@ -28,10 +28,6 @@ LegionData& legion() {
     return *Player::instance().m_legion;
 }
 
-int drawWhole(int lo, int hi) {
-    return static_cast<int>(mathx::randomSource().draw(lo, hi));
-}
-
 }  // namespace
 
 Ref<Node> createGoldRow(const std::string& amountText) {
@@ -401,8 +397,8 @@ void RunCar::showFinishEffect() {
         gold->setPosition(at.x, at.y);
         gold->setScale(0.2);
         m_scene->m_carLayer->addChild(*gold);
-        const double angle = drawWhole(1, 360) / kDegPerRad;
-        const double distance = drawWhole(30, 100);
+        const double angle = mathx::randomInt(1, 360) / kDegPerRad;
+        const double distance = mathx::randomInt(30, 100);
         runAction(
             *gold,
             Sequence(Spawn(MoveBy(0.5, distance * std::cos(angle), distance * std::sin(angle), "SineOut"),
@@ -416,7 +412,7 @@ void RunCar::showRewardGold(const BigInt& gold, double delayTime, double stopTim
     if (m_isDead || !m_node || !m_node->alive()) {
         return;
     }
-    const double rise = offsetY ? *offsetY : 50 + drawWhole(1, 30);
+    const double rise = offsetY ? *offsetY : 50 + mathx::randomInt(1, 30);
     Ref<Node> rowNode = createGoldRow(gold.toString());
     rowNode->setPosition(m_position.x, m_position.y);
     rowNode->setScale(0);
