@@ -97,6 +97,32 @@ const std::vector<LayoutContract>& layoutContracts() {
              {"rewardNode/text", "levelUp_rewardText", "rewardNode/textBg"}},
         },
         {"GameScene/NodeUI/Finger", {}, {}, true},
+        {
+            "GameScene/NodeUI/ConnectNetworkTips",
+            {{"bg", kResizable},
+             {"close"},
+             {"text", kPicture},
+             {"button"},
+             {"button/bg"},
+             {"button/text", kPicture}},
+            {{"text", "networkTips", "bg"}, {"button/text", "networkSetting", "button/bg"}},
+        },
+        {
+            "GameScene/NodeUI/CreateParking",
+            {
+                {"bg", kResizable},
+                {"close"},
+                {"title", kPicture},
+                {"videoBtn"},
+                {"videoBtn/bg"},
+                {"videoBtn/text", kPicture},
+                {"brightNode"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+            },
+            {{"title", "BuildnewParkingSpace", "titleBg"}, {"videoBtn/text", "freeBuild", "videoBtn/bg"}},
+        },
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/ConnectNetworkTips.h"
+#include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
@@ -48,6 +50,8 @@ void registerDialogs() {
     registerDialog<UnlockCar>();
     registerDialog<RewardCar>();
     registerDialog<LevelUp>();
+    registerDialog<ConnectNetworkTips>();
+    registerDialog<CreateParkingDialog>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
