@@ -2,6 +2,7 @@
 
 #include "Dialogs/ConnectNetworkTips.h"
 #include "Dialogs/CreateParkingDialog.h"
+#include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
@@ -52,6 +53,7 @@ void registerDialogs() {
     registerDialog<LevelUp>();
     registerDialog<ConnectNetworkTips>();
     registerDialog<CreateParkingDialog>();
+    registerDialog<Evaluate>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
