@@ -291,8 +291,9 @@ void GameScene::initListener() {
     on("legion_addRewardCar", [](GameScene& s, const EventArgs&) { s.checkRewardCar(); });
     on("legion_updateSpeedBuff", [](GameScene& s, const EventArgs&) { s.updateCarsSpeed(); });
     on("legion_removeSpeedBuff", [](GameScene& s, const EventArgs&) { s.updateCarsSpeed(); });
-    on("onSubscribe", [](GameScene&, const EventArgs&) {});
-    on("onUnsubscribe", [](GameScene&, const EventArgs&) {});
+    on("onSubscribe", [](GameScene& s, const EventArgs&) { s.onSubscribe(); });
+    on("onUnsubscribe", [](GameScene& s, const EventArgs&) { s.onUnsubscribe(); });
+    on("legion_finishGuide_newbieGuide", [](GameScene& s, const EventArgs&) { s.checkShowBanner(); });
     on("ad_oneKeyBuyCar", [](GameScene& s, const EventArgs& a) {
         DialogInfo info;
         info.newCarID = intAt(a, 0);

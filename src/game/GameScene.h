@@ -11,6 +11,7 @@
 //   GameSceneStopCars.cpp parked cars: placing, buying, merging, swapping, moving, selling
 //   GameSceneLevelUp.cpp  the level-up sequence, its reward icons, the ad cool-downs and the banner
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
+//   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -201,30 +202,36 @@ public:
     void updateStarPos(float /*delta*/) {}
     void createLuckyStar() {}
     // ---- offers and states
-    void updateNoAdState() {}
+    void updateNoAdState();
     void initRoullte() {}
-    void initSnow() {}
+    void initSnow();
+    void snow();
     void updateVipTab();
     void checkOfflineReward() {}
-    void checkVip() {}
-    void updateNetworkState() {}
-    void checkShowGoldBuffTab() {}
-    void checkShowBanner() {}
+    void checkVip();
+    void onSubscribe();
+    void onUnsubscribe();
+    void updateVipState();
+    void removeVip();
+    void updateNetworkState();
+    void checkShowGoldBuffTab();
+    // False when refused: no-ads bought, already requested, or the tutorial not finished.
+    bool checkShowBanner();
     void levelUp();
     // The level-up dialog once no car-unlocked dialog is open.
     void openLevelUpDialog();
     void activateRoullte() {}
     void updateAdsCD(float delta);
-    void showConnetNetworkTips() {}
+    void showConnetNetworkTips();
     void showBanner();
     void hideBanner();
     int getFuncOpenLevel(const std::string& func) const;
     void showLevelUpReward(const LevelUpRewardInfo& info);
     void showIconMoveAction(const std::string& image, XY startPos, XY endPos, double startScale = 1,
                             double endScale = 0.2);
-    void onUpdateState(const CallbackParams& /*params*/) {}
-    void onNetworkState(const CallbackParams& /*params*/) {}
-    void onNoAdsPaySuccess() {}
+    void onUpdateState(const CallbackParams& params);
+    void onNetworkState(const CallbackParams& params);
+    void onNoAdsPaySuccess();
 
     // ---- What the services call on the running scene
     void levelUpCarByAd(int carID, int upLevel, bool notCreateBox = false) override;
@@ -252,7 +259,11 @@ public:
     std::optional<double> m_goldRewardRatio;
     bool m_isPauseGame = false;
     bool m_isMergeExp = false;
-    bool m_isNetworkOk = true;
+    // No report yet counts as no network.
+    bool m_isNetworkOk = false;
+    bool m_firstCheckNetwork = false;
+    bool m_hasShowBanner = false;
+    bool m_hasBoughtNoAds = false;
 
     int m_totalCarCount = 0;
     int m_runCarCount = 0;

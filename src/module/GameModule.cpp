@@ -1,5 +1,8 @@
 #include "module/GameModule.h"
 
+#include "Dialogs/ConnectNetworkTips.h"
+#include "Dialogs/CreateParkingDialog.h"
+#include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
@@ -48,6 +51,9 @@ void registerDialogs() {
     registerDialog<UnlockCar>();
     registerDialog<RewardCar>();
     registerDialog<LevelUp>();
+    registerDialog<ConnectNetworkTips>();
+    registerDialog<CreateParkingDialog>();
+    registerDialog<Evaluate>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

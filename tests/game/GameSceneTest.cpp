@@ -511,13 +511,8 @@ TEST_F(GameSceneTest, DesktopKeysPauseForShortRunsAndResume) {
     EXPECT_EQ(legion().level, 2);
 }
 
-struct CreateParkingStandIn : StandInDialog<CreateParkingStandIn> {
-    static constexpr std::string_view kModuleName = "Dialogs.CreateParkingDialog";
-};
-
 TEST_F(GameSceneTest, ANewSlotIsFlaggedOnceAndThePlusSlotOpensItsOfferAfterTheTutorial) {
     save.legion = R"({"level": 2})";
-    addMakers = [] { registerDialog<CreateParkingStandIn>(); };
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(reachMainScreen());
     GameScene& s = scene();
