@@ -10,6 +10,7 @@
 //   GameSceneGuide.cpp    the tutorial state the cars and dialogs report to
 //   GameSceneStopCars.cpp parked cars: placing, buying, merging, swapping, moving, selling
 //   GameSceneLevelUp.cpp  the level-up sequence, its reward icons, the ad cool-downs and the banner
+//   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -193,10 +194,10 @@ public:
     void createLuckyStar() {}
     // ---- offers and states
     void updateNoAdState() {}
-    void initRoullte() {}
+    void initRoullte();
     void initSnow() {}
     void updateVipTab();
-    void checkOfflineReward() {}
+    void checkOfflineReward();
     void checkVip() {}
     void updateNetworkState() {}
     void checkShowGoldBuffTab() {}
@@ -204,7 +205,7 @@ public:
     void levelUp();
     // The level-up dialog once no car-unlocked dialog is open.
     void openLevelUpDialog();
-    void activateRoullte() {}
+    void activateRoullte();
     void updateAdsCD(float delta);
     void showConnetNetworkTips() {}
     void showBanner();

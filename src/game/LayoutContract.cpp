@@ -97,6 +97,29 @@ const std::vector<LayoutContract>& layoutContracts() {
              {"rewardNode/text", "levelUp_rewardText", "rewardNode/textBg"}},
         },
         {"GameScene/NodeUI/Finger", {}, {}, true},
+        {
+            "GameScene/NodeUI/OfflineReward",
+            {
+                {"goldNode"},
+                {"goldNode/goldIcon"},
+                {"title", kPicture},
+                {"close"},
+                {"collectBtn"},
+                {"collectBtn/bg", kResizable},
+                {"collectBtn/text", kPicture},
+                {"doubleCollectBtn"},
+                {"doubleCollectBtn/bg", kResizable},
+                {"doubleCollectBtn/text", kPicture},
+                {"doubleCollectBtn/videoIcon"},
+                {"brightNode"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+            },
+            {{"title", "OfflineTitle", "titleBg"},
+             {"collectBtn/text", "Collect", "collectBtn/bg"},
+             {"doubleCollectBtn/text", "CollectDouble", "doubleCollectBtn/bg"}},
+        },
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "module/GameModule.h"
 
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
@@ -48,6 +49,7 @@ void registerDialogs() {
     registerDialog<UnlockCar>();
     registerDialog<RewardCar>();
     registerDialog<LevelUp>();
+    registerDialog<OfflineReward>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
