@@ -3,6 +3,7 @@
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
+#include "Dialogs/Roullte.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
@@ -50,6 +51,7 @@ void registerDialogs() {
     registerDialog<RewardCar>();
     registerDialog<LevelUp>();
     registerDialog<OfflineReward>();
+    registerDialog<Roullte>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
