@@ -366,7 +366,9 @@ void GameScene::onKeyDown(const std::string& keyCode) {
         {"A", "RewardCar"}};
     if (auto dialog = dialogKeys.find(keyCode); dialog != dialogKeys.end()) {
         DialogInfo info;
-        if (keyCode == "5") {
+        if (keyCode == "1") {
+            info.offlineReward = BigInt{1984LL};
+        } else if (keyCode == "5") {
             info.carID = 2;
         } else if (keyCode == "A") {
             info.newCarID = 10;

@@ -12,6 +12,7 @@
 //   GameSceneLevelUp.cpp  the level-up sequence, its reward icons, the ad cool-downs and the banner
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
+//   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -203,11 +204,11 @@ public:
     void createLuckyStar() {}
     // ---- offers and states
     void updateNoAdState();
-    void initRoullte() {}
+    void initRoullte();
     void initSnow();
     void snow();
     void updateVipTab();
-    void checkOfflineReward() {}
+    void checkOfflineReward();
     void checkVip();
     void onSubscribe();
     void onUnsubscribe();
@@ -220,7 +221,7 @@ public:
     void levelUp();
     // The level-up dialog once no car-unlocked dialog is open.
     void openLevelUpDialog();
-    void activateRoullte() {}
+    void activateRoullte();
     void updateAdsCD(float delta);
     void showConnetNetworkTips();
     void showBanner();

@@ -4,7 +4,9 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
+#include "Dialogs/Roullte.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
@@ -54,6 +56,8 @@ void registerDialogs() {
     registerDialog<ConnectNetworkTips>();
     registerDialog<CreateParkingDialog>();
     registerDialog<Evaluate>();
+    registerDialog<OfflineReward>();
+    registerDialog<Roullte>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

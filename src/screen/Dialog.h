@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BigInt.h"
 #include "core/EventDispatcher.h"
 #include "core/Rect.h"
 #include "core/Timer.h"
@@ -46,6 +47,8 @@ struct DialogInfo {
     // "LevelUp": present when the new level brings a slot or a higher run limit.
     std::optional<int> parking;
     std::optional<int> carLimit;
+    // "OfflineReward": the gold to pay.
+    std::optional<BigInt> offlineReward;
 };
 
 // A dialog class names its module "Dialogs.<name>" in kModuleName.
