@@ -13,6 +13,7 @@
 #include "player/Metadata/CarListMeta.h"
 #include "player/Player.h"
 #include "screen/Dialog.h"
+#include "services/AdsHelper.h"
 
 namespace cm {
 
@@ -27,6 +28,15 @@ constexpr double kHaloGrowth = 0.2;
 
 GameScene* mainScene() {
     return dynamic_cast<GameScene*>(g_scene().get());
+}
+
+void showVideoWhenOnline(const std::string& pointID) {
+    GameScene* scene = mainScene();
+    if (scene && !scene->m_isNetworkOk) {
+        scene->showConnetNetworkTips();
+        return;
+    }
+    AdsHelper::instance().showVideo(pointID);
 }
 
 void loadCentredLayout(Dialog& dialog, const char* layout) {

@@ -35,6 +35,10 @@ void runLightEffect(const Node& node);
 // A click on the button closes the dialog.
 void setCloseButton(Dialog& dialog, Node& button);
 
+// Asks for the ad point's video; while the main screen has no network it opens the network notice
+// instead and asks for nothing.
+void showVideoWhenOnline(const std::string& pointID);
+
 // False while the newbie chain of the tutorial runs.
 bool isNewbieGuideDone();
 

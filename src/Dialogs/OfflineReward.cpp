@@ -174,12 +174,7 @@ void OfflineReward::initTouchEvent() {
             return;
         }
         SdkHelper::instance().logClickEvent("offlineReward_doubleCollect");
-        GameScene* scene = mainScene();
-        if (scene && !scene->m_isNetworkOk) {
-            scene->showConnetNetworkTips();
-            return;
-        }
-        AdsHelper::instance().showVideo(kPointID);
+        showVideoWhenOnline(kPointID);
     };
     setTouch(*doubleButton, touch);
 }

@@ -169,12 +169,7 @@ void Roullte::initTouchEvent() {
         }
         SdkHelper::instance().logClickEvent("button_roullte");
         dialog->updateButton();
-        GameScene* scene = mainScene();
-        if (scene && !scene->m_isNetworkOk) {
-            scene->showConnetNetworkTips();
-            return;
-        }
-        AdsHelper::instance().showVideo(kPointID);
+        showVideoWhenOnline(kPointID);
     };
     setTouch(*button, touch);
 }
