@@ -184,6 +184,7 @@ public:
     void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
+    void createPhantom(const RunCarInfo& /*info*/) {}
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();

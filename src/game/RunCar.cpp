@@ -134,6 +134,12 @@ void RunCar::update(float delta) {
     if (m_fireSkillCD > 0) {
         m_fireSkillCD -= delta;
     }
+    if (m_skill) {
+        m_skill->update(delta);
+    }
+    if (m_isDead) {
+        return;
+    }
     m_timer->update(delta);
     if (m_isDead) {
         return;
@@ -339,6 +345,13 @@ BigInt RunCar::getFinishRewardGold() const {
 
 // ---- Touch
 
+void RunCar::initSkill(bool isFirstUnlock) {
+    const CarListMeta::Row* row = CarListMeta::get().find(m_carID);
+    if (row && row->skillID && !row->skillID->empty()) {
+        m_skill = createSkill(*row->skillID, *this, SkillInfo{isFirstUnlock});
+    }
+}
+
 void RunCar::initTouchEvent() {
     auto touch = TouchRecord::create();
     touch->isScale = false;
@@ -460,6 +473,9 @@ void RunCar::destroy() {
         return;
     }
     m_isDead = true;
+    if (m_skill) {
+        m_skill->destroy();
+    }
     // The host keeps a touch listener past its node's removal.
     if (spriteAlive()) {
         if (Ref<TouchRecord> touch = getTouch(*m_carSprite)) {

@@ -17,6 +17,7 @@
 #include "engine/MotionStreak.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "game/Skill.h"
 #include "game/TrackGeometry.h"
 
 namespace cm {
@@ -97,11 +98,13 @@ public:
     Ref<MotionStreak> m_streakNode;
     bool m_hasEnterPortal = false;
     std::unique_ptr<Timer> m_timer;
+    // The prestige car's skill; none for ordinary cars and phantoms.
+    std::unique_ptr<Skill> m_skill;
     bool m_isDead = false;
 
 private:
     void init(GameScene& scene, const RunCarInfo& info);
-    void initSkill(bool /*isFirstUnlock*/) {}
+    void initSkill(bool isFirstUnlock);
     void initTouchEvent();
     void accelerateMove(float delta);
     void uniformMove(float delta);

@@ -17,6 +17,7 @@
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
+#include "game/Skill.h"
 #include "game/TestScene.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
@@ -65,7 +66,7 @@ void registerPanels() {
     registerPanel<ShopNode>();
 }
 
-// Skills by name, one line per skill.
+// Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
 void registerSkills() {}
 
 }  // namespace
@@ -94,6 +95,7 @@ void GameModule::load() {
 
 void GameModule::unload() {
     protectedCall(clearScreenMakers);
+    protectedCall(clearSkillMakers);
     protectedCall(dropSwappedDialogs);
     protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(GuideManager::reset);
