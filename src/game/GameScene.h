@@ -39,6 +39,8 @@
 namespace cm {
 
 class Player;
+// ---- portal skill
+class Portal;
 
 // A slot sprite of the grid and what stands on it.
 class ParkingSlot : public Sprite {
@@ -297,6 +299,8 @@ public:
     std::optional<int> m_newParkingID;
     // The bin's layout height, where its slide ends.
     std::optional<double> m_recycleBinY;
+    // ---- portal skill: the open portal, or null
+    Portal* m_portal = nullptr;
 
 private:
     // The cars of one frame's step, kept to spare the allocation.
