@@ -17,6 +17,7 @@
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
+#include "game/Portal.h"
 #include "game/Skill.h"
 #include "game/TestScene.h"
 #include "physics/PhysicsError.h"
@@ -67,7 +68,9 @@ void registerPanels() {
 }
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
-void registerSkills() {}
+void registerSkills() {
+    registerSkill<Portal>();
+}
 
 }  // namespace
 
