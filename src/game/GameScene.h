@@ -186,7 +186,8 @@ public:
     void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
-    void createPhantom(const RunCarInfo& /*info*/) {}
+    // Virtual so that a test scene can watch the phantom skill's splits.
+    virtual void createPhantom(const RunCarInfo& /*info*/) {}
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();

@@ -17,6 +17,7 @@
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
+#include "game/Phantom.h"
 #include "game/Portal.h"
 #include "game/Skill.h"
 #include "game/TestScene.h"
@@ -69,6 +70,7 @@ void registerPanels() {
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
 void registerSkills() {
+    registerSkill<Phantom>();
     registerSkill<Portal>();
 }
 

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 
 #include "core/MathExt.h"
 #include "game/MainScreenDialogs.h"
 #include "game/RunCar.h"
+#include "game/ScriptedDraws.h"
 #include "host/Node.h"
 #include "player/Metadata/PrestigeCarLevelMeta.h"
 
@@ -50,18 +50,7 @@ TEST(PortalExitTest, ExitsAtWidth540) {
     EXPECT_EQ(Portal::effectAngle(Portal::entryOf(track), 540, track.m_midHeight), 90);
 }
 
-// Draws from a script, then 1000 (a failed draw for any chance below 1).
-struct ScriptedDraws : mathx::RandomSource {
-    std::deque<long long> next;
-    long long draw(long long lo, long long hi) override {
-        long long v = 1000;
-        if (!next.empty()) {
-            v = next.front();
-            next.pop_front();
-        }
-        return std::clamp(v, lo, hi);
-    }
-};
+using test::ScriptedDraws;
 
 class PortalTest : public test::MainScreenDialogs {
 protected:
