@@ -227,6 +227,19 @@ TEST_F(PortalTest, PhantomsRunningAtTheOpeningStayInSight) {
     EXPECT_TRUE(hangsUnder(*scene().m_phantoms.at("1")->m_node, *scene().m_carLayer));
 }
 
+TEST_F(PortalTest, DestroyingItsCarClosesAnOpenPortalAtOnce) {
+    Portal& portal = putPortalCar(1);
+    openNow(portal);
+    RunCar& car = runCarAt(492, 400);
+    ASSERT_TRUE(hangsUnder(*car.m_node, *portal.m_clippingNode));
+    scene().m_prestigeCars.at(kPortalCar)->destroy();
+    EXPECT_EQ(scene().m_portal, nullptr);
+    EXPECT_TRUE(hangsUnder(*car.m_node, *scene().m_carLayer));
+    // The frames after run without it.
+    runFor(1);
+    EXPECT_EQ(scene().m_portal, nullptr);
+}
+
 // Exit 3 open: the car on the right straight is hidden, the one on the left straight runs towards the
 // entry, the portal's car laps the top.
 using PortalPictureTest = test::GameGlFixture;
