@@ -218,6 +218,43 @@ const std::vector<LayoutContract>& layoutContracts() {
             },
             {{"title", "roullte_title", "titleBg"}, {"button/text", "GO", "button/bg"}},
         },
+        {
+            "GameScene/NodeUI/LuckyStar_GiftBox",
+            {
+                {"title", kPicture},
+                {"button"},
+                {"button/bg", kResizable},
+                {"button/icon", kPicture},
+                {"button/text", kPicture},
+                {"close"},
+                {"brightNode"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+                {"boxNode/iconBg"},
+            },
+            {{"title", "luckyStarBox", "titleBg"}, {"button/text", "Collect", "button/bg"}},
+        },
+        {
+            "GameScene/NodeUI/LuckyStar_GolddenPig",
+            {
+                {"pig", kPicture},
+                {"runtimeBar", kPicture},
+                {"runtimeBarBg"},
+                {"title", kPicture},
+                {"button"},
+                {"button/bg", kResizable},
+                {"button/icon", kPicture},
+                {"button/text", kPicture},
+                {"close"},
+                {"brightNode"},
+                {"brightNode/icon"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+            },
+            {{"title", "luckyStarTitle", "titleBg"}, {"button/text", "Collect", "button/bg"}},
+        },
     };
     return table;
 }

@@ -4,6 +4,8 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/LuckyStar_GiftBox.h"
+#include "Dialogs/LuckyStar_GolddenPig.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -58,6 +60,8 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<LuckyStar_GiftBox>();
+    registerDialog<LuckyStar_GolddenPig>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

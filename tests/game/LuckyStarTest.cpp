@@ -1,15 +1,19 @@
 // The lucky star: armed from level 7, made by its timer's draw or the desktop key, bouncing inside the
 // screen for its time, and a touch that opens the drawn prize dialog once; the intervals its dialogs
-// leave and the ten egg boxes of the gift-box prize.
+// leave, the golden pig's taps and countdown and the gift box's ten eggs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "Dialogs/LuckyStar_GiftBox.h"
+#include "Dialogs/LuckyStar_GolddenPig.h"
 #include "core/Setting.h"
 #include "engine/Visible.h"
 #include "game/MainScreenDialogs.h"
+#include "host/FrameFontLabel.h"
 
 namespace cm {
 namespace {
@@ -38,6 +42,15 @@ struct LuckyStarTest : test::MainScreenDialogs {
         }
         return eggs;
     }
+    // The dialog as a star opens it: the flag of an open star dialog set.
+    Ref<Dialog> openFromStar(const std::string& name) {
+        scene().m_hasOpenStarDialog = true;
+        return open(name, {});
+    }
+    LuckyStar_GolddenPig& pig() {
+        return dynamic_cast<LuckyStar_GolddenPig&>(*scene().getDialog("LuckyStar_GolddenPig"));
+    }
+    Ref<Node> pigChild(const char* name) { return pig().m_csNode->child(name); }
     // The log lines that are exactly this one.
     int logged(const std::string& line) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -166,6 +179,178 @@ TEST_F(LuckyStarTest, TheEggPrizeQueuesTenEggBoxesThatDropOnTheFreeSlots) {
     }
     EXPECT_GT(standing, 0);
     EXPECT_EQ(standing + pendingEggs(), 10);
+}
+
+TEST_F(LuckyStarTest, TheDesktopKeyMakesAStarWhoseTapOpensTheSeededPrizeOnce) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    pressKey("6");
+    frame();
+    ASSERT_TRUE(star());
+    tapOn(*star());
+    frame();
+    // A second tap before the dialog opens is refused.
+    tapOn(*star());
+    runFor(0.3);
+    EXPECT_FALSE(star());
+    EXPECT_EQ(logged("logClickEvent luckStar_click"), 1);
+    ASSERT_EQ(scene().m_dialogList.size(), 1u);
+    const std::string opened = scene().m_dialogList.front()->dialogName();
+    // The default weights give the pig or the gift box, never the slot.
+    EXPECT_TRUE(opened == "LuckyStar_GolddenPig" || opened == "LuckyStar_GiftBox") << opened;
+    EXPECT_TRUE(scene().m_hasOpenStarDialog);
+}
+
+TEST_F(LuckyStarTest, TheWeightsChooseTheDialog) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    for (const auto& [pigWeight, eggWeight, name] :
+         {std::tuple{1, 0, "LuckyStar_GolddenPig"}, std::tuple{0, 1, "LuckyStar_GiftBox"}}) {
+        setStarValue("pig_ratio", pigWeight);
+        setStarValue("egg_ratio", eggWeight);
+        scene().createLuckyStar();
+        tapOn(*star());
+        runFor(0.4);
+        EXPECT_TRUE(isOpen(name)) << name;
+        scene().closeDialog(name);
+        runFor(0.5);
+        EXPECT_FALSE(scene().m_hasOpenStarDialog);
+    }
+}
+
+TEST_F(LuckyStarTest, ThreeTapsOnThePigAddThreeTimesAndTheVideoPaysTheTotalOnce) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    openFromStar("LuckyStar_GolddenPig");
+    const BigInt base = legion().getGoldByTouchPig();
+    for (int tapNo = 1; tapNo <= 3; ++tapNo) {
+        const BigInt before = pig().m_collectGold;
+        tapOn(*pigChild("pig"));
+        runFor(0.3);
+        EXPECT_GT(pig().m_collectGold, before) << tapNo;
+    }
+    const BigInt total = pig().m_collectGold;
+    EXPECT_LE(total, base * BigInt{30LL});
+    EXPECT_TRUE(legion().guide["golddenPig"]);
+    // The counter rolls to the total from 1 s after the last tap, for 1 s.
+    runFor(2.1);
+    EXPECT_EQ(pig().m_countLabel->nativeAs<host::FrameFontLabel>()->string(), total.toUnit());
+    EXPECT_FALSE(pigChild("button")->isVisible());
+
+    // The countdown runs out, the pig shakes, and the prize page offers the total.
+    runFor(4.6);
+    EXPECT_TRUE(pig().m_isPrizeShown);
+    ASSERT_TRUE(pigChild("button")->isVisible());
+    EXPECT_FALSE(pigChild("pig")->isVisible());
+    const BigInt gold = legion().gold;
+    tapOn(*pigChild("button")->child("bg"));
+    runFor(0.5);
+    EXPECT_EQ(legion().gold, gold + total);
+    EXPECT_FALSE(isOpen("LuckyStar_GolddenPig"));
+    EXPECT_EQ(interval(), 80);
+    EXPECT_FALSE(scene().m_hasOpenStarDialog);
+    EXPECT_EQ(logged("logClickEvent star_goldpig_clickadbutton"), 1);
+}
+
+TEST_F(LuckyStarTest, APigTapIsRefusedWithinItsCoolDownAndDuringTheShake) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    openFromStar("LuckyStar_GolddenPig");
+    tapOn(*pigChild("pig"));
+    frame();
+    const BigInt once = pig().m_collectGold;
+    tapOn(*pigChild("pig"));
+    frame();
+    EXPECT_EQ(pig().m_collectGold, once);
+    runFor(5);
+    ASSERT_TRUE(pig().m_isPigDead);
+    ASSERT_FALSE(pig().m_isPrizeShown);
+    tapOn(*pigChild("pig"));
+    frame();
+    EXPECT_EQ(pig().m_collectGold, once);
+}
+
+TEST_F(LuckyStarTest, APigNeverTappedClosesAfterItsShakeAndLeavesTheInterval) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    scene().m_timer->removeTimer(std::string("createStar"));
+    openFromStar("LuckyStar_GolddenPig");
+    runFor(5.4);
+    EXPECT_TRUE(isOpen("LuckyStar_GolddenPig"));
+    runFor(0.5);
+    EXPECT_FALSE(isOpen("LuckyStar_GolddenPig"));
+    EXPECT_EQ(interval(), 60);
+    EXPECT_FALSE(scene().m_hasOpenStarDialog);
+    EXPECT_TRUE(starTimer());
+}
+
+TEST_F(LuckyStarTest, ClosingThePigLogsItsPhaseAndSetsTheFailInterval) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    for (const bool onPrizePage : {false, true}) {
+        scene().setLuckyStarIntervalTime(60);
+        openFromStar("LuckyStar_GolddenPig");
+        tapOn(*pigChild("pig"));
+        runFor(onPrizePage ? 6.2 : 0.3);
+        ASSERT_TRUE(isOpen("LuckyStar_GolddenPig"));
+        ASSERT_EQ(pig().m_isPrizeShown, onPrizePage);
+        const BigInt gold = legion().gold;
+        tapOn(*pigChild("close"));
+        runFor(0.3);
+        EXPECT_FALSE(isOpen("LuckyStar_GolddenPig"));
+        EXPECT_EQ(interval(), 120);
+        EXPECT_EQ(legion().gold, gold);
+        EXPECT_EQ(logged(onPrizePage ? "logClickEvent star_goldpig_clickclosebutton"
+                                     : "logClickEvent star_goldpig_close"),
+                  1);
+        runFor(0.3);
+    }
+}
+
+TEST_F(LuckyStarTest, TheGiftBoxVideoQueuesTenEggsAndCloses) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    openFromStar("LuckyStar_GiftBox");
+    EXPECT_EQ(logged("logClickEvent star_chest_activate"), 1);
+    auto& box = dynamic_cast<LuckyStar_GiftBox&>(*scene().getDialog("LuckyStar_GiftBox"));
+    tapOn(*box.m_csNode->child("button")->child("bg"));
+    runFor(0.5);
+    EXPECT_FALSE(isOpen("LuckyStar_GiftBox"));
+    EXPECT_EQ(interval(), 80);
+    EXPECT_FALSE(scene().m_hasOpenStarDialog);
+    int cars = pendingEggs();
+    for (const auto& [slot, standing] : scene().m_giftBoxs) {
+        cars += standing->m_type == "egg" ? 1 : 0;
+    }
+    EXPECT_EQ(cars, 10);
+}
+
+TEST_F(LuckyStarTest, TheGiftBoxCloseButtonPaysNothingAndSetsTheFailInterval) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    openFromStar("LuckyStar_GiftBox");
+    auto& box = dynamic_cast<LuckyStar_GiftBox&>(*scene().getDialog("LuckyStar_GiftBox"));
+    tapOn(*box.m_csNode->child("close"));
+    runFor(0.5);
+    EXPECT_FALSE(isOpen("LuckyStar_GiftBox"));
+    EXPECT_EQ(interval(), 120);
+    EXPECT_EQ(pendingEggs(), 0);
+    EXPECT_EQ(logged("logClickEvent star_chest_clickclosebutton"), 1);
+}
+
+using LuckyStarPicturesTest = test::GameGlFixture;
+
+constexpr const char* kPictureRecord = R"({"level": 7, "gold": "1000", "highestCarID": 6,
+    "guide": {"newbieGuide": true, "golddenPig": true},
+    "stopCars": [{"carID": 5, "parkingID": 1}, {"carID": 6, "parkingID": 2}]})";
+
+TEST_F(LuckyStarPicturesTest, ThePigCountingDownAfterTwoTaps) {
+    save.legion = kPictureRecord;
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    auto& scene = dynamic_cast<GameScene&>(*g_scene());
+    scene.openDialog("LuckyStar_GolddenPig");
+    runFor(0.4);
+    auto& pig = dynamic_cast<LuckyStar_GolddenPig&>(*scene.getDialog("LuckyStar_GolddenPig"));
+    const Rect box = pig.m_csNode->child("pig")->getBoundingBox();
+    for (int i = 0; i < 2; ++i) {
+        tap(static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2));
+        runFor(0.3);
+    }
+    runFor(1.6);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("luckyStarPig.png"), 8, 0.01));
 }
 
 }  // namespace
