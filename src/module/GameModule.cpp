@@ -6,6 +6,7 @@
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/LuckyStar_GiftBox.h"
 #include "Dialogs/LuckyStar_GolddenPig.h"
+#include "Dialogs/LuckyStar_Slot.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -62,6 +63,7 @@ void registerDialogs() {
     registerDialog<Roullte>();
     registerDialog<LuckyStar_GiftBox>();
     registerDialog<LuckyStar_GolddenPig>();
+    registerDialog<LuckyStar_Slot>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

@@ -1,6 +1,6 @@
 // The lucky star: armed from level 7, made by its timer's draw or the desktop key, bouncing inside the
 // screen for its time, and a touch that opens the drawn prize dialog once; the intervals its dialogs
-// leave, the golden pig's taps and countdown and the gift box's ten eggs.
+// leave, the golden pig's taps and countdown, the gift box's ten eggs and the slot's spin and prize.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "Dialogs/LuckyStar_GiftBox.h"
 #include "Dialogs/LuckyStar_GolddenPig.h"
+#include "Dialogs/LuckyStar_Slot.h"
+#include "core/MathExt.h"
 #include "core/Setting.h"
 #include "engine/Visible.h"
 #include "game/MainScreenDialogs.h"
@@ -51,6 +53,18 @@ struct LuckyStarTest : test::MainScreenDialogs {
         return dynamic_cast<LuckyStar_GolddenPig&>(*scene().getDialog("LuckyStar_GolddenPig"));
     }
     Ref<Node> pigChild(const char* name) { return pig().m_csNode->child(name); }
+    LuckyStar_Slot& slot() { return dynamic_cast<LuckyStar_Slot&>(*scene().getDialog("LuckyStar_Slot")); }
+    // Opens the slot as a star does and runs past its drop-in.
+    LuckyStar_Slot& openSlot() {
+        openFromStar("LuckyStar_Slot");
+        runFor(0.9);
+        return slot();
+    }
+    Ref<Node> lever() { return slot().m_csNode->child("switchNode")->child("button"); }
+    // Where the drawn item rests when the reel has stopped on it.
+    static double stopHeight(const LuckyStar_Slot& s) {
+        return s.m_centerY - LuckyStar_Slot::kItemHeight / 2 + LuckyStar_Slot::kStopOffset;
+    }
     // The log lines that are exactly this one.
     int logged(const std::string& line) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -330,6 +344,102 @@ TEST_F(LuckyStarTest, TheGiftBoxCloseButtonPaysNothingAndSetsTheFailInterval) {
     EXPECT_EQ(logged("logClickEvent star_chest_clickclosebutton"), 1);
 }
 
+TEST_F(LuckyStarTest, TheSlotsLastSegmentFromTheStartIsItsDrawnPlaceTimesTheItemHeightPlusAFixedRun) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    LuckyStar_Slot& s = openSlot();
+    ASSERT_GE(s.m_diamondIndex, 1);
+    ASSERT_LE(s.m_diamondIndex, 6);
+    EXPECT_EQ(s.m_rewardDiamond, s.m_diamondIndex + 4);
+    for (int place = 1; place <= 6; ++place) {
+        s.m_targeItem = s.m_diamondItems.at(static_cast<size_t>(place - 1));
+        EXPECT_DOUBLE_EQ(s.endDistance(), 128.0 * (place - 1) + 760.5) << place;
+    }
+}
+
+// Every draw at the bottom or the top of its range.
+struct EdgeRandom final : mathx::RandomSource {
+    bool top = false;
+    long long draw(long long lo, long long hi) override { return top ? hi : lo; }
+};
+
+TEST_F(LuckyStarTest, TheLeverSpinsTheReelOntoTheDrawnAmountWithEitherEnding) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    for (const bool backOut : {false, true}) {
+        LuckyStar_Slot& s = openSlot();
+        ASSERT_FALSE(s.m_listNode->isVisible());
+        EdgeRandom edge;
+        edge.top = backOut;
+        mathx::setRandomSource(&edge);
+        tapOn(*lever());
+        runFor(0.5);
+        mathx::setRandomSource(nullptr);
+        ASSERT_TRUE(s.m_canSlotRoll);
+        ASSERT_EQ(s.m_isBackOut, backOut);
+        // A second pull does nothing.
+        const double y = s.m_listNode->getPositionY();
+        tapOn(*lever());
+        runFor(6.6);
+        EXPECT_FALSE(s.m_canSlotRoll);
+        EXPECT_LT(s.m_listNode->getPositionY(), y);
+        EXPECT_NEAR(s.itemHeight(*s.m_targeItem), stopHeight(s), 0.01) << backOut;
+        EXPECT_TRUE(s.m_targeItem->isVisible());
+        scene().closeDialog("LuckyStar_Slot");
+        runFor(0.5);
+    }
+}
+
+TEST_F(LuckyStarTest, TheSlotPaysTheDrawnDiamondsForAFinishedVideoOnly) {
+    // The phone's answers come after the call, finished or not.
+    usePlatform(Platform::Android);
+    ASSERT_TRUE(startWith(kLevelSeven));
+    LuckyStar_Slot& s = openSlot();
+    const int prize = s.m_rewardDiamond;
+    tapOn(*lever());
+    runFor(7.2);
+    EXPECT_FALSE(s.m_rewardNode);
+    runFor(1.5);
+    ASSERT_TRUE(s.m_rewardNode);
+    EXPECT_FALSE(s.m_csNode->isVisible());
+    const BigInt diamonds = legion().diamond;
+    Ref<Node> collect = s.m_rewardNode->child("button")->child("bg");
+
+    test::PhoneAnswers unfinished;
+    unfinished.closeState = "Close";
+    app.answerAsPhone(unfinished);
+    tapOn(*collect);
+    runFor(0.2);
+    app.sendPending();
+    runFor(0.3);
+    EXPECT_TRUE(isOpen("LuckyStar_Slot"));
+    EXPECT_EQ(legion().diamond, diamonds);
+    EXPECT_EQ(interval(), 120);
+
+    app.answerAsPhone();
+    tapOn(*collect);
+    runFor(0.2);
+    app.sendPending();
+    runFor(0.5);
+    EXPECT_EQ(legion().diamond, diamonds + BigInt{static_cast<long long>(prize)});
+    EXPECT_FALSE(isOpen("LuckyStar_Slot"));
+    EXPECT_EQ(interval(), 80);
+    EXPECT_FALSE(scene().m_hasOpenStarDialog);
+}
+
+TEST_F(LuckyStarTest, ClosingTheSlotDuringTheSpinPaysNothingAndSetsTheFailInterval) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    LuckyStar_Slot& s = openSlot();
+    tapOn(*lever());
+    runFor(2);
+    ASSERT_TRUE(s.m_canSlotRoll);
+    const BigInt diamonds = legion().diamond;
+    tapOn(*s.m_csNode->child("close"));
+    runFor(8);
+    EXPECT_FALSE(isOpen("LuckyStar_Slot"));
+    EXPECT_EQ(legion().diamond, diamonds);
+    EXPECT_EQ(interval(), 120);
+    EXPECT_EQ(logged("logClickEvent star_slot_close"), 1);
+}
+
 using LuckyStarPicturesTest = test::GameGlFixture;
 
 constexpr const char* kPictureRecord = R"({"level": 7, "gold": "1000", "highestCarID": 6,
@@ -351,6 +461,20 @@ TEST_F(LuckyStarPicturesTest, ThePigCountingDownAfterTwoTaps) {
     }
     runFor(1.6);
     EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("luckyStarPig.png"), 8, 0.01));
+}
+
+TEST_F(LuckyStarPicturesTest, TheSlotMidSpin) {
+    save.legion = kPictureRecord;
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    auto& scene = dynamic_cast<GameScene&>(*g_scene());
+    scene.openDialog("LuckyStar_Slot");
+    runFor(1.3);
+    auto& slot = dynamic_cast<LuckyStar_Slot&>(*scene.getDialog("LuckyStar_Slot"));
+    const Rect knob = slot.m_csNode->child("switchNode")->child("button")->getBoundingBox();
+    tap(static_cast<float>(knob.x + knob.width / 2), static_cast<float>(knob.y + knob.height / 2));
+    runFor(5.5);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("luckyStarSlotSpin.png"), 8, 0.01));
 }
 
 }  // namespace

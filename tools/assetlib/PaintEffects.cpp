@@ -282,6 +282,20 @@ void paintPig(cairo_t* cr, const Record& r, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A slot lever's groove: a dark rounded slit with a light rim, standing upright.
+void paintGroove(cairo_t* cr, const Record& r, double w, double h) {
+    Rgba c = colorArg(r, "color", "#4a3a6b");
+    double rad = w * 0.45;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w / 2, rad + w * 0.05, rad, M_PI, 2 * M_PI);
+    cairo_arc(cr, w / 2, h - rad - w * 0.05, rad, 0, M_PI);
+    cairo_close_path(cr);
+    fillVertical(cr, 0, h, darker(c, 0.3), c);
+    setColor(cr, lighter(c, 0.5));
+    cairo_set_line_width(cr, w * 0.08);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 void addEffectPainters(std::map<std::string, Painter>& table) {
@@ -293,6 +307,7 @@ void addEffectPainters(std::map<std::string, Painter>& table) {
     table["bulbs"] = paintBulbs;
     table["sparkline"] = paintSparkLine;
     table["pig"] = paintPig;
+    table["groove"] = paintGroove;
 }
 
 }  // namespace cm::assets
