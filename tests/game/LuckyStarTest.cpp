@@ -115,16 +115,16 @@ TEST_F(LuckyStarTest, TheStarBouncesInsideTheScreenAndGoesAfterItsTimeArmingTheN
     EXPECT_EQ(std::abs(speedX), 100);
     // Place it on the wall it flies to: the next frame turns it back and shows the hit.
     star()->setPositionX(speedX > 0 ? area.width - 20 : 20);
-    const size_t children = scene().m_node->getChildrenCount();
+    const int children = scene().m_node->getChildrenCount();
     frame();
     EXPECT_EQ(scene().m_starSpeedX, -speedX);
     EXPECT_EQ(scene().m_node->getChildrenCount(), children + 1);
-    for (int i = 0; i < 400 && star(); ++i) {
+    // It stays inside the walls for the rest of its 8 s.
+    for (int i = 0; i < 600 && star(); ++i) {
+        const XY at = star()->getPosition();
+        EXPECT_TRUE(at.x >= 20 && at.x <= area.width - 20 && at.y >= 20 && at.y <= area.height - 20) << i;
         frame();
-        EXPECT_GE(star() ? star()->getPositionX() : 20, 20);
-        EXPECT_LE(star() ? star()->getPositionY() : 20, area.height - 20);
     }
-    runFor(8);
     EXPECT_FALSE(star());
     EXPECT_FALSE(scene().m_starParticle);
     ASSERT_TRUE(starTimer());
@@ -280,6 +280,22 @@ TEST_F(LuckyStarTest, APigTapIsRefusedWithinItsCoolDownAndDuringTheShake) {
     EXPECT_EQ(pig().m_collectGold, once);
 }
 
+TEST_F(LuckyStarTest, APigTapIsJudgedWhenItBeginsSoAReleaseDuringTheShakeStillAdds) {
+    ASSERT_TRUE(startWith(kLevelSeven));
+    openFromStar("LuckyStar_GolddenPig");
+    runFor(4.5);
+    const Rect box = pigChild("pig")->getBoundingBox();
+    const auto x = static_cast<float>(box.x + box.width / 2);
+    const auto y = static_cast<float>(box.y + box.height / 2);
+    touchBegan(x, y);
+    runFor(0.4);
+    ASSERT_TRUE(pig().m_isPigDead);
+    EXPECT_TRUE(pig().m_collectGold.isZero());
+    touchEnded(x, y);
+    frame();
+    EXPECT_FALSE(pig().m_collectGold.isZero());
+}
+
 TEST_F(LuckyStarTest, APigNeverTappedClosesAfterItsShakeAndLeavesTheInterval) {
     ASSERT_TRUE(startWith(kLevelSeven));
     scene().m_timer->removeTimer(std::string("createStar"));
@@ -428,7 +444,11 @@ TEST_F(LuckyStarTest, TheSlotPaysTheDrawnDiamondsForAFinishedVideoOnly) {
 TEST_F(LuckyStarTest, ClosingTheSlotDuringTheSpinPaysNothingAndSetsTheFailInterval) {
     ASSERT_TRUE(startWith(kLevelSeven));
     LuckyStar_Slot& s = openSlot();
-    tapOn(*lever());
+    // Dragging the knob down pulls the lever as a tap does.
+    const Rect knob = lever()->getBoundingBox();
+    const auto x = static_cast<float>(knob.x + knob.width / 2);
+    const auto y = static_cast<float>(knob.y + knob.height / 2);
+    drag(x, y, x, y - 60, 4);
     runFor(2);
     ASSERT_TRUE(s.m_canSlotRoll);
     const BigInt diamonds = legion().diamond;
