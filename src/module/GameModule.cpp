@@ -4,6 +4,9 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/LuckyStar_GiftBox.h"
+#include "Dialogs/LuckyStar_GolddenPig.h"
+#include "Dialogs/LuckyStar_Slot.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -61,6 +64,9 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<LuckyStar_GiftBox>();
+    registerDialog<LuckyStar_GolddenPig>();
+    registerDialog<LuckyStar_Slot>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
