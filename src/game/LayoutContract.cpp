@@ -218,6 +218,29 @@ const std::vector<LayoutContract>& layoutContracts() {
             },
             {{"title", "roullte_title", "titleBg"}, {"button/text", "GO", "button/bg"}},
         },
+        {
+            "GameScene/NodeUI/SpeedBuff",
+            {
+                {"bg", kResizable},
+                {"close"},
+                {"timeNode"},
+                {"videoBtn"},
+                {"videoBtn/bg"},
+                {"videoBtn/videoIcon"},
+                {"dialNode"},
+                {"dialNode/guide"},
+                {"dialNode/speed_bar1"},
+                {"dialNode/speed_bar2"},
+                {"dialNode/speed_bar3"},
+                {"dialNode/speed_bar4"},
+                {"dialNode/speed_bar5"},
+                {"dialNode/speed_bar6"},
+                {"dialNode/speed_bar7"},
+                {"dialNode/speed_bar8"},
+                {"dialNode/textIcon", kPicture},
+            },
+            {},
+        },
     };
     return table;
 }

@@ -7,8 +7,10 @@
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
+#include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
+#include "NodeUI/SpeedTab.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
@@ -58,11 +60,13 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<SpeedBuff>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {
     registerPanel<ShopNode>();
+    registerPanel<SpeedTab>();
 }
 
 // Skills by name, one line per skill.

@@ -85,6 +85,7 @@ struct LayoutContractTest : test::NodeFixture {
         loadLayerColorModule();
         loadLabelFrameModule();
         registerPanelClass<StandInPanel>("ShopNode");
+        registerPanelClass<StandInPanel>("SpeedTab");
         scene = runScene();
     }
     ~LayoutContractTest() override {
