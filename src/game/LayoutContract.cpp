@@ -241,6 +241,23 @@ const std::vector<LayoutContract>& layoutContracts() {
             },
             {},
         },
+        {
+            "GameScene/NodeUI/GoldBuff",
+            {
+                {"bg", kResizable},
+                {"close"},
+                {"title", kPicture},
+                {"timeNode"},
+                {"videoBtn"},
+                {"videoBtn/bg"},
+                {"videoBtn/videoIcon"},
+                {"brightNode"},
+                {"brightNode/bright1"},
+                {"brightNode/bright2"},
+                {"brightNode/halo"},
+            },
+            {{"title", "goldBuffTitle", "titleBg"}},
+        },
     };
     return table;
 }

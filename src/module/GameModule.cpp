@@ -3,12 +3,14 @@
 #include "Dialogs/ConnectNetworkTips.h"
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
+#include "Dialogs/GoldBuff.h"
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
 #include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
+#include "NodeUI/GoldBuffTab.h"
 #include "NodeUI/ShopNode.h"
 #include "NodeUI/SpeedTab.h"
 #include "core/Log.h"
@@ -61,12 +63,14 @@ void registerDialogs() {
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
     registerDialog<SpeedBuff>();
+    registerDialog<GoldBuff>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {
     registerPanel<ShopNode>();
     registerPanel<SpeedTab>();
+    registerPanel<GoldBuffTab>();
 }
 
 // Skills by name, one line per skill.

@@ -86,6 +86,7 @@ struct LayoutContractTest : test::NodeFixture {
         loadLabelFrameModule();
         registerPanelClass<StandInPanel>("ShopNode");
         registerPanelClass<StandInPanel>("SpeedTab");
+        registerPanelClass<StandInPanel>("GoldBuffTab");
         scene = runScene();
     }
     ~LayoutContractTest() override {

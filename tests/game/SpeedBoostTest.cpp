@@ -12,9 +12,8 @@
 #include "NodeUI/SpeedTab.h"
 #include "core/Setting.h"
 #include "engine/NodeAnimation.h"
+#include "game/BoostDialogs.h"
 #include "game/GuideManager.h"
-#include "game/MainScreenDialogs.h"
-#include "host/FrameFontLabel.h"
 
 namespace cm {
 namespace {
@@ -25,23 +24,10 @@ constexpr const char* kTwoCarsRunning = R"({"level": 7, "gold": "1000", "highest
     "stopCars": [{"carID": 1, "parkingID": 1, "isRunning": true}, {"carID": 2, "parkingID": 2, "isRunning": true}],
     "runCars": [{"carID": 1, "parkingID": 1, "x": 492, "y": 512}, {"carID": 2, "parkingID": 2, "x": 48, "y": 512}]})";
 
-std::string text(const Ref<LabelFrame>& label) {
-    return label->nativeAs<host::FrameFontLabel>()->string();
-}
-
-struct SpeedBoostTest : test::MainScreenDialogs {
-    SpeedTab& tab() { return dynamic_cast<SpeedTab&>(*scene().m_node->child("speedTab")); }
-    SpeedBuff* dialog() { return dynamic_cast<SpeedBuff*>(scene().getDialog("SpeedBuff").get()); }
+struct SpeedBoostTest : test::BoostDialogs<SpeedTab, SpeedBuff> {
+    std::string tabName() const override { return "speedTab"; }
+    std::string dialogName() const override { return "SpeedBuff"; }
     const SpeedBuffData& boost() { return legion().speedBuff; }
-    void openFromTab() {
-        tapOn(*tab().child("bg"));
-        runFor(0.3);
-        ASSERT_NE(dialog(), nullptr);
-    }
-    void tapVideo() {
-        tapOn(*dialog()->m_csNode->child("videoBtn")->child("bg"));
-        frame();
-    }
     static void setRemote(const char* block, const char* field, Value value) {
         g_setting().sdkConfig->get(Key(block)).asTable()->set(field, std::move(value));
     }
