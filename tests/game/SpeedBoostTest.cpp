@@ -10,8 +10,10 @@
 
 #include "Dialogs/SpeedBuff.h"
 #include "NodeUI/SpeedTab.h"
+#include "core/EventDispatcher.h"
 #include "core/Setting.h"
 #include "engine/NodeAnimation.h"
+#include "engine/Visible.h"
 #include "game/BoostDialogs.h"
 #include "game/GuideManager.h"
 
@@ -57,7 +59,12 @@ TEST_F(SpeedBoostTest, AVideoSpeedsTheRunningCarsUpAtOnceAndTheEndOfTheBoostSlow
     EXPECT_TRUE(
         shows(*dialog()->m_csNode->child("dialNode")->child("textIcon"), "GameScene/speed_text2.png"));
 
+    Identity probe;
+    int ends = 0;
+    EventDispatcher::instance().addListener(probe, "legion_removeSpeedBuff",
+                                            [&ends](const EventArgs&) { ++ends; });
     runFor(150.2);
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(boost().level, 0);
     EXPECT_EQ(boost().duration, 0);
     for (const auto& [id, car] : scene().m_runCars) {
@@ -119,7 +126,7 @@ TEST_F(SpeedBoostTest, TheRingEmptiesWithTheBoostAndItsTotalStopsAtFourLevels) {
     EXPECT_TRUE(shows(*tab().child("multiplyIcon"), "GameScene/main_speed5.png"));
 }
 
-TEST_F(SpeedBoostTest, ThePausedGameKeepsTheBoostRunningAndARestartGoesOnFromTheSavedTime) {
+TEST_F(SpeedBoostTest, ARestartGoesOnFromTheSavedTimeAndTheLevelUpPauseKeepsTheBoostRunning) {
     save.legion = R"({"level": 7, "gold": "1000", "highestCarID": 2, "guide": {"newbieGuide": true},
         "speedBuff": {"level": 1, "multiply": 2, "duration": 100},
         "stopCars": [{"carID": 1, "parkingID": 1, "isRunning": true}],
@@ -130,7 +137,10 @@ TEST_F(SpeedBoostTest, ThePausedGameKeepsTheBoostRunningAndARestartGoesOnFromThe
     EXPECT_TRUE(scene().m_runCars.at(1)->m_hasSpeedBuff);
     EXPECT_TRUE(tab().m_runtimeLabel->isVisible());
 
-    scene().pauseGame();
+    DialogInfo info;
+    info.carLimit = 1;
+    open("LevelUp", info);
+    ASSERT_TRUE(scene().m_isPauseGame);
     const Vec before = scene().m_runCars.at(1)->m_position;
     const double left = boost().duration;
     runFor(2);
@@ -168,6 +178,32 @@ TEST_F(SpeedBoostTest, TheDialPointsAtTheLevelsBarAndRestsWithoutABoost) {
     runFor(1.6);
     EXPECT_EQ(d.bar(3)->getOpacity(), SpeedBuff::kDimOpacity);
     EXPECT_EQ(d.bar(2)->getOpacity(), 255);
+}
+
+TEST_F(SpeedBoostTest, ANarrowScreenMovesThePanelAndNarrowsTheDialogAndATouchBesideItClosesIt) {
+    save.legion = test::kPlayedRecord;
+    ASSERT_TRUE(startGame());
+    VisibleInputs area;
+    area.w = area.frameWidth = 432;
+    area.h = area.frameHeight = area.designHeight = 960;
+    area.designWidth = 540;
+    initVisible(area);
+    ASSERT_TRUE(reachMainScreen());
+    const double r = 432.0 / 540;
+    EXPECT_NEAR(tab().getPositionX(), 64 * r, 1e-4);
+    openFromTab();
+    SpeedBuff& d = *dialog();
+    Ref<Node> bg = d.m_csNode->child("bg");
+    Ref<Node> close = d.m_csNode->child("close");
+    EXPECT_NEAR(bg->getContentWidth(), 460 * r, 1e-4);
+    EXPECT_NEAR(close->getPositionX() + 0.5 * close->getContentSize().width * close->getScale(),
+                0.5 * 460 * r - 12, 1e-4);
+    EXPECT_NEAR(d.m_csNode->child("dialNode")->getScale(), r, 1e-6);
+
+    const Rect box = bg->getBoundingBox();
+    tap(static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y - 20));
+    runFor(0.5);
+    EXPECT_FALSE(isOpen("SpeedBuff"));
 }
 
 TEST_F(SpeedBoostTest, WithoutNetworkTheVideoButtonOpensTheNoticeAndGrantsNothing) {
