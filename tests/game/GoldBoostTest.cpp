@@ -9,6 +9,7 @@
 
 #include "Dialogs/GoldBuff.h"
 #include "NodeUI/GoldBuffTab.h"
+#include "core/Setting.h"
 #include "game/BoostDialogs.h"
 
 namespace cm {
@@ -101,6 +102,22 @@ TEST_F(GoldBoostTest, DuringTheTutorialTheIdlePanelWaitsForItsEndToBreathe) {
     legion().setGuide("newbieGuide");
     frame();
     EXPECT_TRUE(tab().m_isBreathing);
+}
+
+TEST_F(GoldBoostTest, WithTheRemoteSwitchOffThePanelIsHiddenAndTheRecordStillDoublesLapGold) {
+    save.legion = kOneCarRunning;
+    ASSERT_TRUE(startGame());
+    g_setting().sdkConfig->get(Key("goldBuff")).asTable()->set("ad_switch", 0);
+    ASSERT_TRUE(reachMainScreen());
+    EXPECT_FALSE(tab().isVisible());
+    tapOn(*tab().child("bg"));
+    runFor(0.3);
+    EXPECT_FALSE(isOpen("GoldBuff"));
+    const BigInt plain = lapGold();
+    legion().addGoldBuffDuration();
+    runFor(2.1);
+    EXPECT_LT(legion().goldBuff.duration, 3600);
+    EXPECT_EQ(lapGold(), plain * 2);
 }
 
 TEST_F(GoldBoostTest, WithoutNetworkTheVideoButtonOpensTheNoticeAndGrantsNothing) {
