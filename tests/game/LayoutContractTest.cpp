@@ -85,6 +85,8 @@ struct LayoutContractTest : test::NodeFixture {
         loadLayerColorModule();
         loadLabelFrameModule();
         registerPanelClass<StandInPanel>("ShopNode");
+        registerPanelClass<StandInPanel>("SpeedTab");
+        registerPanelClass<StandInPanel>("GoldBuffTab");
         scene = runScene();
     }
     ~LayoutContractTest() override {
