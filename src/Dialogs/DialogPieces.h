@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Node.h"
+#include "services/AdsHelper.h"
 
 namespace cm {
 
@@ -37,7 +38,7 @@ void setCloseButton(Dialog& dialog, Node& button);
 
 // Asks for the ad point's video; while the main screen has no network it opens the network notice
 // instead and asks for nothing.
-void showVideoWhenOnline(const std::string& pointID);
+void showVideoWhenOnline(const std::string& pointID, const AdsVideoArg& arg = {});
 
 // False while the newbie chain of the tutorial runs.
 bool isNewbieGuideDone();

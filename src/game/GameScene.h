@@ -210,6 +210,8 @@ public:
     void updateVipTab();
     void checkOfflineReward();
     void checkVip();
+    // A touch on the VIP tab opens the subscription page (the tab is kept hidden).
+    void initVipTab();
     void onSubscribe();
     void onUnsubscribe();
     void updateVipState();

@@ -4,10 +4,12 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/LevelUpCar.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
 #include "Dialogs/UnlockCar.h"
+#include "Dialogs/Vip.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
@@ -58,6 +60,8 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<Vip>();
+    registerDialog<LevelUpCar>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
