@@ -13,6 +13,7 @@
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
+//   GameSceneSetting.cpp  the settings drawer
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -94,7 +95,8 @@ public:
     // ---- Entry steps
     void initUI();
     void initLabel();
-    void initSettingMenu() {}
+    // The settings drawer, once per run (GameSceneSetting.cpp).
+    void initSettingMenu();
     void initRecycleBin();
     void initTouchEvent() {}
     void initListener();

@@ -219,6 +219,24 @@ const std::vector<LayoutContract>& layoutContracts() {
             {{"title", "roullte_title", "titleBg"}, {"button/text", "GO", "button/bg"}},
         },
         {
+            "GameScene/NodeUI/SettingPage",
+            {
+                {"bg"},
+                {"topBg"},
+                {"btn"},
+                {"language"},
+                {"language/text", kPicture},
+                {"sound"},
+                {"sound/icon", kPicture},
+                {"gdpr"},
+                {"gdpr/text", kPicture},
+                {"languagePop"},
+                {"languagePop/bg", kResizable},
+            },
+            {{"language/text", "Language", "language/bg"}, {"gdpr/text", "PrivacyPolicy", "gdpr/bg"}},
+        },
+        {"GameScene/NodeUI/LanguageBtn", {{"text"}, {"bg", kPicture}}, {}},
+        {
             "GameScene/NodeUI/LevelUpCar",
             {
                 {"title", kPicture},

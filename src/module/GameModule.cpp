@@ -10,6 +10,7 @@
 #include "Dialogs/Roullte.h"
 #include "Dialogs/UnlockCar.h"
 #include "Dialogs/Vip.h"
+#include "NodeUI/SettingPage.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
@@ -67,6 +68,7 @@ void registerDialogs() {
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {
     registerPanel<ShopNode>();
+    registerPanel<SettingPage>();
 }
 
 // Skills by name, one line per skill.

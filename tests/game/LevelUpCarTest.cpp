@@ -64,7 +64,12 @@ TEST_F(LevelUpCarTest, TheOfferedCarFollowsTheTappedOneAndNeverPassesThirty) {
 
 TEST_F(LevelUpCarTest, RefusingBuysTheTappedCarWithTheLongCoolDown) {
     ASSERT_TRUE(startWith(kRichRecord));
-    LevelUpCar& dialog = openOffer(2);
+    // The desktop's test key offers the upgrade of car 2.
+    pressKey("3");
+    runFor(0.3);
+    ASSERT_TRUE(offer());
+    LevelUpCar& dialog = *offer();
+    EXPECT_EQ(dialog.m_oldCarID, 2);
     EXPECT_TRUE(shows(*dialog.m_csNode->child("title"), captionImage("LUCKY", legion().languageKey)));
     const BigInt gold = legion().gold;
     const size_t cars = scene().m_stopCars.size();
