@@ -119,6 +119,11 @@ TEST_F(SettingPageTest, TheTestPanelShowsOnlyAfterTheNativeCallbackAndItsLevelsR
     EXPECT_EQ(legion().exp, 0);
     EXPECT_FALSE(isOpen("LevelUp"));
     EXPECT_EQ(savedTable("LegionData")["level"].asNumber(), 13);
+
+    const BigInt gold = legion().gold;
+    tapOn(*page().m_testNode->getChildren().at(0));
+    runFor(0.2);
+    EXPECT_EQ(legion().gold, gold + BigInt(std::string_view("100aa")));
 }
 
 using SettingPagePictureTest = test::GameGlFixture;
