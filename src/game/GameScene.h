@@ -14,6 +14,7 @@
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
 //   GameSceneLuckyStar.cpp the lucky star: its arming, flight, touch and prizes
+//   GameSceneSetting.cpp  the settings drawer
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -98,7 +99,8 @@ public:
     // ---- Entry steps
     void initUI();
     void initLabel();
-    void initSettingMenu() {}
+    // The settings drawer, once per run (GameSceneSetting.cpp).
+    void initSettingMenu();
     void initRecycleBin();
     void initTouchEvent() {}
     void initListener();
@@ -222,6 +224,8 @@ public:
     void updateVipTab();
     void checkOfflineReward();
     void checkVip();
+    // A touch on the VIP tab opens the subscription page (the tab is kept hidden).
+    void initVipTab();
     void onSubscribe();
     void onUnsubscribe();
     void updateVipState();

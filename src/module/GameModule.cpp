@@ -8,12 +8,15 @@
 #include "Dialogs/LuckyStar_GiftBox.h"
 #include "Dialogs/LuckyStar_GolddenPig.h"
 #include "Dialogs/LuckyStar_Slot.h"
+#include "Dialogs/LevelUpCar.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
 #include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/GoldBuffTab.h"
+#include "Dialogs/Vip.h"
+#include "NodeUI/SettingPage.h"
 #include "NodeUI/ShopNode.h"
 #include "NodeUI/SpeedTab.h"
 #include "core/Log.h"
@@ -73,6 +76,8 @@ void registerDialogs() {
     registerDialog<LuckyStar_Slot>();
     registerDialog<SpeedBuff>();
     registerDialog<GoldBuff>();
+    registerDialog<Vip>();
+    registerDialog<LevelUpCar>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
@@ -80,6 +85,7 @@ void registerPanels() {
     registerPanel<ShopNode>();
     registerPanel<SpeedTab>();
     registerPanel<GoldBuffTab>();
+    registerPanel<SettingPage>();
 }
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
