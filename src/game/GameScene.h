@@ -13,6 +13,7 @@
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
+//   GameScenePrestige.cpp prestige cars on the track, their skill values, the fly-in, the phantoms
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -39,6 +40,8 @@
 namespace cm {
 
 class Player;
+// ---- portal skill
+class Portal;
 
 // A slot sprite of the grid and what stands on it.
 class ParkingSlot : public Sprite {
@@ -180,11 +183,14 @@ public:
     // The text of a key in the current language; empty when the table has none.
     static const std::string& textOf(const std::string& key);
     // ---- prestige cars and skills
-    void setupPrestigeCars() {}
-    void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
-    void updateSkillAttr(int /*carID*/) {}
-    void removePhantom(const std::string& /*key*/) {}
-    void createPhantom(const RunCarInfo& /*info*/) {}
+    // ---- prestige cars and skills (GameScenePrestige.cpp)
+    // Every unlocked prestige car onto the track, at its saved place, but the one left out.
+    void setupPrestigeCars(std::optional<int> notCreateCarID = std::nullopt);
+    void showUnlockPrestigeCar(const UnlockPrestigeInfo& info);
+    // The car's skill takes the row of its skill level; without a row it keeps its values.
+    void updateSkillAttr(int carID);
+    void removePhantom(const std::string& key);
+    void createPhantom(const RunCarInfo& info);
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();
@@ -297,6 +303,8 @@ public:
     std::optional<int> m_newParkingID;
     // The bin's layout height, where its slide ends.
     std::optional<double> m_recycleBinY;
+    // ---- portal skill: the open portal, or null
+    Portal* m_portal = nullptr;
 
 private:
     // The cars of one frame's step, kept to spare the allocation.

@@ -12,13 +12,16 @@
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
+#include "game/FireTrack.h"
 #include "game/GameScene.h"
 #include "game/GuideManager.h"
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
 #include "game/Skill.h"
+#include "game/StrongWind.h"
 #include "game/TestScene.h"
+#include "game/Thunder.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
 #include "player/PlayerModule.h"
@@ -67,7 +70,11 @@ void registerPanels() {
 }
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
-void registerSkills() {}
+void registerSkills() {
+    registerSkill<FireTrack>();
+    registerSkill<StrongWind>();
+    registerSkill<Thunder>();
+}
 
 }  // namespace
 
