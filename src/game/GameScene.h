@@ -190,7 +190,8 @@ public:
     // The car's skill takes the row of its skill level; without a row it keeps its values.
     void updateSkillAttr(int carID);
     void removePhantom(const std::string& key);
-    void createPhantom(const RunCarInfo& info);
+    // Virtual so that a test scene can watch the phantom skill's splits.
+    virtual void createPhantom(const RunCarInfo& info);
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();
