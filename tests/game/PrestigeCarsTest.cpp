@@ -73,7 +73,7 @@ TEST_F(PrestigeCarsTest, ARecordWithoutPrestigeCarsPutsNone) {
     EXPECT_TRUE(scene().m_prestigeCars.empty());
 }
 
-TEST_F(PrestigeCarsTest, APrestigeLevelRestartsADrawnSkillsCoolDownAtTheSameSkillLevel) {
+TEST_F(PrestigeCarsTest, APrestigeLevelRestartsADrawnSkillsCoolDownAndFeedsTheFramesLastCar) {
     ASSERT_TRUE(startWith(kTwoPrestigeCars));
     runFor(5);
     Thunder& thunder = skillOf<Thunder>(33);
@@ -81,12 +81,13 @@ TEST_F(PrestigeCarsTest, APrestigeLevelRestartsADrawnSkillsCoolDownAtTheSameSkil
     FireTrack& fire = skillOf<FireTrack>(31);
     fire.m_rewardRatio = 9;
 
-    // Prestige level 13: still skill level 2.
+    // Both levelled in one frame: one deferred event, and only the last car is fed. Car 33 at prestige
+    // level 13 stays at skill level 2.
+    ASSERT_TRUE(legion().levelUpPrestigeCar(31).value().ok);
     ASSERT_TRUE(legion().levelUpPrestigeCar(33).value().ok);
     frame();
     EXPECT_EQ(legion().prestigeCars.at(33).skillLevel, 2);
     EXPECT_NEAR(thunder.m_cd, 20, 0.02);
-    // Only the levelled car is fed.
     EXPECT_DOUBLE_EQ(fire.m_rewardRatio, 9);
 }
 
