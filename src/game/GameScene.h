@@ -13,6 +13,7 @@
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
+//   GameSceneLuckyStar.cpp the lucky star: its arming, flight, touch and prizes
 //   GameScenePrestige.cpp prestige cars on the track, their skill values, the fly-in, the phantoms
 // Members that later features fill are declared here with bodies that change nothing.
 
@@ -30,6 +31,7 @@
 #include "engine/LabelFrame.h"
 #include "engine/Sprite.h"
 #include "game/GiftBox.h"
+#include "game/LuckyStar.h"
 #include "game/ParkingLayout.h"
 #include "game/RunCar.h"
 #include "game/StopCar.h"
@@ -182,7 +184,6 @@ public:
     void levelUpStopCar(const StopCarInfo& info);
     // The text of a key in the current language; empty when the table has none.
     static const std::string& textOf(const std::string& key);
-    // ---- prestige cars and skills
     // ---- prestige cars and skills (GameScenePrestige.cpp)
     // Every unlocked prestige car onto the track, at its saved place, but the one left out.
     void setupPrestigeCars(std::optional<int> notCreateCarID = std::nullopt);
@@ -207,9 +208,15 @@ public:
     // Counts down the lives of the standing boxes and opens those that ran out.
     void updateGiftBoxs(float delta);
     XY getRandomPosition() const;
-    void setUpLuckyStar() {}
-    void updateStarPos(float /*delta*/) {}
-    void createLuckyStar() {}
+    // ---- lucky star (GameSceneLuckyStar.cpp)
+    void setUpLuckyStar();
+    void updateStarPos(float delta);
+    void createLuckyStar();
+    void showStarParticle();
+    void showTouchStarEffect();
+    void showHitWallEffect(double x, double y, bool isHitVerticalWall);
+    void removeLuckyStar();
+    void onCloseStarPop();
     // ---- offers and states
     void updateNoAdState();
     void initRoullte();
@@ -246,8 +253,8 @@ public:
     void levelUpCarByAd(int carID, int upLevel, bool notCreateBox = false) override;
     void resetAdsCD(const std::string& pointID, double cd) override;
     void closeDialog(const std::string& name) override { Scene::closeDialog(name); }
-    void setLuckyStarIntervalTime(double /*time*/) override {}
-    void rewardGoldEgg() override {}
+    void setLuckyStarIntervalTime(double time) override;
+    void rewardGoldEgg() override;
     Ref<Node> showTips(const std::string& text, double delayTime = 0.5, double bgHeightScale = 1.5) override {
         return Scene::showTips(text, delayTime, bgHeightScale);
     }
@@ -306,6 +313,16 @@ public:
     std::optional<double> m_recycleBinY;
     // ---- portal skill: the open portal, or null
     Portal* m_portal = nullptr;
+
+    // The lucky star on screen, its velocity (units per second, each +100 or -100) and its trail.
+    Ref<LuckyStar> m_luckyStar;
+    double m_starSpeedX = 100;
+    double m_starSpeedY = 100;
+    Ref<Node> m_starParticle;
+    // From a touch on a star until its dialog closes.
+    bool m_hasOpenStarDialog = false;
+    // The delay of the next arming; the remote interval until a dialog sets one.
+    std::optional<double> m_starIntervalTime;
 
 private:
     // The cars of one frame's step, kept to spare the allocation.

@@ -4,6 +4,9 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/LuckyStar_GiftBox.h"
+#include "Dialogs/LuckyStar_GolddenPig.h"
+#include "Dialogs/LuckyStar_Slot.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -18,6 +21,8 @@
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
+#include "game/Phantom.h"
+#include "game/Portal.h"
 #include "game/Skill.h"
 #include "game/StrongWind.h"
 #include "game/TestScene.h"
@@ -62,6 +67,9 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<LuckyStar_GiftBox>();
+    registerDialog<LuckyStar_GolddenPig>();
+    registerDialog<LuckyStar_Slot>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
@@ -74,6 +82,8 @@ void registerSkills() {
     registerSkill<FireTrack>();
     registerSkill<StrongWind>();
     registerSkill<Thunder>();
+    registerSkill<Phantom>();
+    registerSkill<Portal>();
 }
 
 }  // namespace
