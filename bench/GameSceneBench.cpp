@@ -115,18 +115,27 @@ struct MainScreen {
     cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
 };
 
-void GameSceneFrameNull(benchmark::State& state) {
-    MainScreen screen;
-    cm::host::NullBackend backend;
-    // The cars take off and spread before the figures start.
+// The measured frames on the null backend, after the cars have taken off and spread: the game's update
+// plus building the draw list. False when the main screen did not start.
+bool measureNullFrames(benchmark::State& state, MainScreen& screen, cm::host::NullBackend& backend,
+                       cm::host::DrawList& list) {
     if (!screen.open(state, backend, kWarmUpFrames)) {
-        return;
+        return false;
     }
-    cm::host::DrawList list;
     for (auto _ : state) {
         screen.host.frame(kFrame);
         list.build(cm::Director::getInstance().sceneGraph().runningScene());
         benchmark::DoNotOptimize(list.vertices().data());
+    }
+    return true;
+}
+
+void GameSceneFrameNull(benchmark::State& state) {
+    MainScreen screen;
+    cm::host::NullBackend backend;
+    cm::host::DrawList list;
+    if (!measureNullFrames(state, screen, backend, list)) {
+        return;
     }
     state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
     state.counters["quads"] = static_cast<double>(list.quadCount());
@@ -276,15 +285,10 @@ void GameSceneFrameFivePrestigeCarsNull(benchmark::State& state) {
     }
     MainScreen screen(lateGameRecord(prestige + "}"));
     cm::host::NullBackend backend;
-    // Long enough for the fire trail to reach its full length.
-    if (!screen.open(state, backend, kWarmUpFrames)) {
-        return;
-    }
+    // The warm-up is long enough for the fire trail to reach its full length.
     cm::host::DrawList list;
-    for (auto _ : state) {
-        screen.host.frame(kFrame);
-        list.build(cm::Director::getInstance().sceneGraph().runningScene());
-        benchmark::DoNotOptimize(list.vertices().data());
+    if (!measureNullFrames(state, screen, backend, list)) {
+        return;
     }
     int skills = 0;
     for (const auto& [carID, car] : screen.scene()->m_prestigeCars) {

@@ -3,10 +3,8 @@
 #include <iterator>
 
 #include "game/GameScene.h"
-#include "game/RunCar.h"
-#if __has_include("game/Portal.h")
 #include "game/Portal.h"
-#endif
+#include "game/RunCar.h"
 
 namespace cm {
 
@@ -14,11 +12,9 @@ namespace {
 
 // The open portal's clipping layer hides the flames in the stretch it skips.
 Ref<Node> flameLayer(GameScene& scene) {
-#if __has_include("game/Portal.h")
-    if (scene.m_portal && scene.m_portal->m_clippingNode && scene.m_portal->m_clippingNode->alive()) {
+    if (scene.m_portal && scene.m_portal->isOpen() && scene.m_portal->m_clippingNode->alive()) {
         return scene.m_portal->m_clippingNode;
     }
-#endif
     return scene.m_parkingLayer;
 }
 

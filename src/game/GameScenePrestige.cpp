@@ -5,12 +5,10 @@
 #include "engine/Action.h"
 #include "engine/NodeAnimation.h"
 #include "game/GameScene.h"
+#include "game/Phantom.h"
 #include "player/Metadata/CarListMeta.h"
 #include "player/Metadata/PrestigeCarLevelMeta.h"
 #include "player/Player.h"
-#if __has_include("game/Phantom.h")
-#include "game/Phantom.h"
-#endif
 
 namespace cm {
 
@@ -114,11 +112,9 @@ void GameScene::removePhantom(const std::string& key) {
     if (car == m_prestigeCars.end() || !car->second->m_skill) {
         return;
     }
-#if __has_include("game/Phantom.h")
     if (auto* phantom = dynamic_cast<Phantom*>(car->second->m_skill.get())) {
         phantom->resetSkillCD();
     }
-#endif
 }
 
 }  // namespace cm

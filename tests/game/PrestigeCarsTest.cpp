@@ -8,7 +8,9 @@
 
 #include "game/FireTrack.h"
 #include "game/MainScreenDialogs.h"
+#include "game/Phantom.h"
 #include "game/Thunder.h"
+#include "player/Metadata/PrestigeCarLevelMeta.h"
 
 namespace cm {
 namespace {
@@ -44,6 +46,19 @@ protected:
     template <class T>
     T& skillOf(int carID) {
         return dynamic_cast<T&>(*scene().m_prestigeCars.at(carID)->m_skill);
+    }
+    // Phantoms "1" and "2" of car 35, two laps each, on the left straight.
+    void addTwoPhantoms() {
+        RunCarInfo info;
+        info.carID = 36;
+        info.parentID = 35;
+        info.lapCount = 2;
+        info.x = 48;
+        info.y = 600;
+        for (const char* key : {"1", "2"}) {
+            info.key = key;
+            scene().createPhantom(info);
+        }
     }
 };
 
@@ -114,16 +129,7 @@ TEST_F(PrestigeCarsTest, AnUnlockedCarFliesInAfterTheDialogsCloseAndStrikesSurel
 
 TEST_F(PrestigeCarsTest, PhantomsCountAndLeaveWhenTheirLapsAreSpent) {
     ASSERT_TRUE(startWith(kTwoPrestigeCars));
-    RunCarInfo info;
-    info.carID = 36;
-    info.parentID = 35;
-    info.lapCount = 2;
-    info.x = 48;
-    info.y = 600;
-    for (const char* key : {"1", "2"}) {
-        info.key = key;
-        scene().createPhantom(info);
-    }
+    addTwoPhantoms();
     ASSERT_EQ(scene().m_phantomCount, 2);
     EXPECT_TRUE(scene().m_phantoms.at("1")->m_isPhantom);
     EXPECT_EQ(scene().m_phantoms.at("1")->m_skill, nullptr);
@@ -138,6 +144,23 @@ TEST_F(PrestigeCarsTest, PhantomsCountAndLeaveWhenTheirLapsAreSpent) {
     scene().removePhantom("2");
     EXPECT_EQ(scene().m_phantomCount, 0);
     EXPECT_TRUE(scene().m_phantoms.empty());
+}
+
+TEST_F(PrestigeCarsTest, TheLastPhantomToLeaveRestartsThePhantomCarsCoolDown) {
+    ASSERT_TRUE(startWith(kTwoPrestigeCars));
+    RunCarInfo parent;
+    parent.carID = 35;
+    parent.x = 48;
+    parent.y = 400;
+    scene().m_prestigeCars[35] = RunCar::create(scene(), parent);
+    Phantom& skill = skillOf<Phantom>(35);
+    skill.updateSkillAttr(*PrestigeCarLevelMeta::get().find("Phantom", 1));
+    addTwoPhantoms();
+    skill.m_cd = 3;
+    scene().removePhantom("1");
+    EXPECT_DOUBLE_EQ(skill.m_cd, 3);
+    scene().removePhantom("2");
+    EXPECT_DOUBLE_EQ(skill.m_cd, 30);
 }
 
 // Car 1 is slower: it drives through the flames of the last 1.2 s for about 5 s, and is paid as it

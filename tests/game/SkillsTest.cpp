@@ -8,6 +8,7 @@
 #include "core/MathExt.h"
 #include "game/FireTrack.h"
 #include "game/MainScreenDialogs.h"
+#include "game/Portal.h"
 #include "game/StrongWind.h"
 #include "game/Thunder.h"
 
@@ -141,6 +142,36 @@ TEST_F(SkillsTest, FlamesPayEveryCarButTheirOwnOncePerPause) {
     skill.update(0);
     EXPECT_TRUE(skill.m_fireEffects.empty());
     EXPECT_DOUBLE_EQ(inside->m_fireSkillCD, 0);
+}
+
+// Portal car 34 freshly unlocked opens at its first step; destroying the car closes it at once.
+TEST_F(SkillsTest, FlamesLaidWhileAPortalIsOpenHideUnderItsLayerAndLeaveWithIt) {
+    auto fire = prestige(31, 300, 872);
+    FireTrack& skill = skillOf<FireTrack>(fire);
+    auto portalCar = prestige(34, 300, 162, true);
+    Portal& portal = skillOf<Portal>(portalCar);
+    portal.updateSkillAttr(*PrestigeCarLevelMeta::get().find("Portal", 1));
+    portal.m_cd = 0;
+    portal.update(kStep);
+    ASSERT_TRUE(portal.isOpen());
+    ASSERT_EQ(scene().m_portal, &portal);
+
+    stepSkill(skill, 0.15);
+    ASSERT_EQ(skill.m_fireEffects.size(), 1U);
+    EXPECT_EQ(skill.m_fireEffects.begin()->second.node->getParent()->native(),
+              portal.m_clippingNode->native());
+
+    auto inside = ordinary(1, 300, 872);
+    portalCar->destroy();
+    ASSERT_EQ(scene().m_portal, nullptr);
+    skill.update(0);
+    EXPECT_TRUE(skill.m_fireEffects.empty());
+    EXPECT_DOUBLE_EQ(inside->m_fireSkillCD, 0);
+    // The next flames go on the parking layer again.
+    stepSkill(skill, 0.15);
+    ASSERT_FALSE(skill.m_fireEffects.empty());
+    EXPECT_EQ(skill.m_fireEffects.begin()->second.node->getParent()->native(),
+              scene().m_parkingLayer->native());
 }
 
 // ---- The thunder
