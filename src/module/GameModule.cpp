@@ -22,6 +22,7 @@
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
+#include "game/FireTrack.h"
 #include "game/GameScene.h"
 #include "game/GuideManager.h"
 #include "game/LoadingScene.h"
@@ -30,7 +31,9 @@
 #include "game/Phantom.h"
 #include "game/Portal.h"
 #include "game/Skill.h"
+#include "game/StrongWind.h"
 #include "game/TestScene.h"
+#include "game/Thunder.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
 #include "player/PlayerModule.h"
@@ -90,6 +93,9 @@ void registerPanels() {
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
 void registerSkills() {
+    registerSkill<FireTrack>();
+    registerSkill<StrongWind>();
+    registerSkill<Thunder>();
     registerSkill<Phantom>();
     registerSkill<Portal>();
 }
