@@ -218,6 +218,10 @@ const std::vector<LayoutContract>& layoutContracts() {
             },
             {{"title", "roullte_title", "titleBg"}, {"button/text", "GO", "button/bg"}},
         },
+        // The guide overlay's small tip and its two fingers.
+        {"Common/NodeUI/GuideSmallTips", {{"text"}, {"bg", kResizable}, {"textbg", kResizable}}, {}, true},
+        {"Common/NodeUI/Finger", {}, {}, true},
+        {"Common/NodeUI/FingerMove", {}, {}, true},
     };
     return table;
 }

@@ -1,0 +1,346 @@
+// The tutorial on the started game: a fresh record plays the newbie chain by touches (each step's
+// refused touches refused, its events sent once), the idle hints come on their clock, and the
+// helpers of the steps (merge pairs, resume points, promotion guides) pick what the player sees.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/BridgeNames.h"
+#include "engine/NodeTouch.h"
+#include "game/GameProbe.h"
+#include "game/GameScene.h"
+#include "game/GuideManager.h"
+#include "game/GuideNode.h"
+#include "game/MainScreenDialogs.h"
+#include "game/NumberAction.h"
+#include "player/Player.h"
+#include "screen/Dialog.h"
+#include "support/GameFixture.h"
+
+namespace cm {
+namespace {
+
+class TutorialTest : public test::MainScreenDialogs {
+protected:
+    GuideManager& guide() { return GuideManager::instance(); }
+    std::optional<int> showing() { return scene().m_showingGuideId; }
+
+    // Frames until the condition holds, at most `seconds`; each step that comes on screen is noted.
+    bool playUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            frame();
+            note();
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void play(double seconds) {
+        playUntil([] { return false; }, seconds);
+    }
+    void note() {
+        if (g_scene() && dynamic_cast<GameScene*>(g_scene().get()) && showing() &&
+            (steps.empty() || steps.back() != *showing())) {
+            steps.push_back(*showing());
+        }
+    }
+    bool reachStep(int id, double seconds = 3) {
+        return playUntil([this, id] { return showing() == id; }, seconds);
+    }
+    // How often the analytics heard the guide event.
+    int events(const std::string& id) const {
+        const std::string line = "logGuideEvent " + id;
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    Rect carBox(int parkingID) { return scene().m_stopCars.at(parkingID)->m_carSprite->getBoundingBox(); }
+    // A drag from the parked car's touch square to the point.
+    void dragCar(int parkingID, double toX, double toY) {
+        const Rect from = carBox(parkingID);
+        drag(static_cast<float>(from.x + 30), static_cast<float>(from.y + 30), static_cast<float>(toX),
+             static_cast<float>(toY));
+        note();
+    }
+    void dragCarToSlot(int parkingID, int targetID) {
+        const Rect to = scene().parkingSlot(targetID)->getBoundingBox();
+        dragCar(parkingID, to.x + 30, to.y + 30);
+    }
+    void dragCarToTrack(int parkingID) {
+        const Rect start = scene().m_startRect;
+        dragCar(parkingID, start.x + start.width / 2, start.y + start.height / 2);
+    }
+    Ref<Node> buyButton() { return scene().m_node->child("shopNode")->child("buyCarBtn"); }
+    // Confirms a car-unlocked notice and closes a level-up dialog as they come, until the step shows.
+    bool passDialogsUntil(int id) {
+        for (int round = 0; round < 10; ++round) {
+            if (reachStep(id, 1)) {
+                return true;
+            }
+            if (Ref<Dialog> unlock = scene().getDialog("UnlockCar"); unlock && showing() == 2002) {
+                tapOn(*unlock->m_csNode->child("confirmBtn")->child("bg"));
+            } else if (Ref<Dialog> levelUp = scene().getDialog("LevelUp"); levelUp && showing() == 6003) {
+                tapOn(*levelUp->m_csNode->child("close"));
+            }
+        }
+        return reachStep(id, 1);
+    }
+
+    std::vector<int> steps;
+};
+
+TEST_F(TutorialTest, AFreshRecordPlaysTheNewbieChainThenTheIdleHintComes) {
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+
+    // 1001: the buy button under the mask's hole; a drag of the first car is taken by the mask.
+    ASSERT_TRUE(reachStep(1001));
+    EXPECT_TRUE(guide().hasMask());
+    EXPECT_TRUE(legion().hasTriggerNewbieGuide);
+    tapOn(*buyButton()->child("bg"));
+    play(0.5);
+    ASSERT_EQ(s.m_stopCars.count(1), 1u);
+    dragCarToSlot(1, 2);
+    play(0.3);
+    EXPECT_EQ(s.m_stopCars.count(1), 1u);
+    EXPECT_EQ(showing(), 1001);
+    tapOn(*buyButton()->child("bg"));
+
+    // 2001: the car on slot 2 does not move and no car goes to the track; slot 1 onto slot 2 merges.
+    ASSERT_TRUE(reachStep(2001));
+    EXPECT_TRUE(legion().guide["buyCar"]);
+    EXPECT_TRUE(guide().hasFinger());
+    dragCarToSlot(2, 1);
+    play(0.6);
+    EXPECT_EQ(s.m_stopCars.at(2)->m_carID, 1);
+    dragCarToTrack(1);
+    play(0.3);
+    EXPECT_TRUE(s.m_runCars.empty());
+    dragCarToSlot(1, 2);
+    play(0.6);
+    ASSERT_EQ(s.m_stopCars.count(2), 1u);
+    EXPECT_EQ(s.m_stopCars.at(2)->m_carID, 2);
+
+    // The unlock notice points at its button; then 3001 sends car 2.
+    ASSERT_TRUE(passDialogsUntil(3001));
+    EXPECT_TRUE(legion().guide["unlockCar"]);
+    const int carsBefore = s.m_totalCarCount;
+    tapOn(*buyButton()->child("bg"));
+    play(0.3);
+    EXPECT_EQ(s.m_totalCarCount, carsBefore);
+    dragCarToTrack(2);
+
+    // 3002: every touch is taken until the first lap has paid, then the step ends a second later.
+    ASSERT_TRUE(reachStep(3002));
+    EXPECT_TRUE(guide().hasMask());
+    tapOn(*buyButton()->child("bg"));
+    play(0.3);
+    EXPECT_EQ(s.m_totalCarCount, carsBefore);
+    ASSERT_TRUE(playUntil([this] { return legion().guide["showFinishTips"]; }, 40));
+    EXPECT_EQ(showing(), 3002);
+
+    // 4001: the speed-boost dialog's side of the step: its close after the free boost.
+    ASSERT_TRUE(reachStep(4001));
+    EXPECT_TRUE(guide().hasMask());
+    legion().guide["speedBuff"] = true;
+    guide().removeFinger();
+    s.checkGuide();
+
+    // 5001: the guide box with car 2 on slot 1; opening it leads to the second merge.
+    ASSERT_TRUE(reachStep(5001));
+    ASSERT_EQ(s.m_giftBoxs.count(1), 1u);
+    EXPECT_EQ(s.m_giftBoxs.at(1)->m_carID, 2);
+    play(1);
+    {
+        const Rect box = s.m_giftBoxs.at(1)->getBoundingBox();
+        tap(static_cast<float>(box.x + 30), static_cast<float>(box.y + 30));
+    }
+    ASSERT_TRUE(reachStep(6001));
+    EXPECT_TRUE(legion().guide["openBox"]);
+    dragCarToSlot(1, 2);
+    play(0.6);
+    ASSERT_EQ(s.m_stopCars.at(2)->m_carID, 3);
+    ASSERT_TRUE(passDialogsUntil(6002));
+    EXPECT_TRUE(legion().guide["levelUp"]);
+    play(0.5);
+    dragCarToTrack(2);
+    ASSERT_TRUE(playUntil([this] { return legion().guide["newbieGuide"] && !showing(); }, 1))
+        << s.m_stopCars.at(2)->m_isRunning << " " << s.m_runCars.size() << " " << *showing();
+    play(0.2);
+
+    // The banner follows the chain's end, the mask goes and no step shows.
+    EXPECT_TRUE(legion().guide["takeOff2"]);
+    EXPECT_EQ(app.callsNamed(bridge::kShowBanner).size(), 1u);
+    EXPECT_FALSE(guide().hasMask());
+    // The second merge reaches level 2: the unlock notice leaves the chain to the level-up dialog.
+    EXPECT_EQ(steps, (std::vector<int>{1001, 2001, 2002, 3001, 3002, 4001, 5001, 6001, 2002, 6003, 6002}));
+    EXPECT_EQ(events("guide_start_newbieGuide"), 1);
+    // One notice per car unlocked during the chain (cars 2 and 3).
+    EXPECT_EQ(events("guide_finish_unlockCar"), 2);
+    for (const char* flag : {"buyCar", "mergeCar1", "takeOff1", "showFinishTips", "openBox", "mergeCar2",
+                             "takeOff2", "newbieGuide"}) {
+        EXPECT_EQ(events(std::string("guide_finish_") + flag), 1) << flag;
+    }
+    for (const char* step : {"buyCar", "mergeCar1", "takeOff1", "showFinishTips", "speedBuff", "openBox",
+                             "mergeCar2", "takeOff2"}) {
+        EXPECT_EQ(events(std::string("guide_start_") + step), 1) << step;
+    }
+
+    // The idle hint: a parked car and room on the track, 10 to 11 s after the last touch ended.
+    Player::instance().addGold(BigInt(100000LL), "test");
+    tapOn(*buyButton()->child("bg"));
+    frame();
+    ASSERT_EQ(s.m_totalCarCount - s.m_runCarCount, 1);
+    play(9.9);
+    EXPECT_FALSE(showing());
+    ASSERT_TRUE(reachStep(8001, 1.2));
+    EXPECT_EQ(legion().guideCount.takeOff, 1);
+    EXPECT_TRUE(guide().hasFinger());
+    EXPECT_FALSE(guide().hasMask());
+    // Its finger lives 7.5 s, then no hint for 10 s.
+    play(7.4);
+    EXPECT_EQ(showing(), 8001);
+    play(0.2);
+    EXPECT_FALSE(showing());
+    EXPECT_TRUE(s.m_isFlyGuideCDing);
+    play(9.7);
+    EXPECT_FALSE(showing());
+    ASSERT_TRUE(reachStep(8001, 1.5));
+    EXPECT_EQ(legion().guideCount.takeOff, 2);
+}
+
+// A guide manager that splits orders at '|' and hands names to the listeners of a key.
+struct FakeGuideManager : GuideNodeManager {
+    void touchGuideNode(GuideNode& /*node*/) override { ++ended; }
+    std::vector<std::string> parseOrder(const std::string& order) override {
+        const size_t bar = order.find('|');
+        return {order.substr(0, bar), bar == std::string::npos ? "" : order.substr(bar + 1)};
+    }
+    void addListener(const std::string& key, GuideNode& /*node*/,
+                     std::function<void(const std::string&)> func) override {
+        listeners[key] = std::move(func);
+    }
+    void removeListener(GuideNode& /*node*/) override { listeners.clear(); }
+    void send(const std::string& key, const std::string& name) {
+        if (auto found = listeners.find(key); found != listeners.end()) {
+            auto func = found->second;
+            func(name);
+        }
+    }
+    int ended = 0;
+    std::map<std::string, std::function<void(const std::string&)>> listeners;
+};
+
+class GuideNodeTest : public test::ProbeSceneTest {
+protected:
+    // A button of one picture in the scene's lower half, counting its own clicks.
+    Ref<Node> makeButton() {
+        Ref<Sprite> button = Sprite::create("Common/skipbutton.png");
+        button->setPosition(300, 300);
+        scene().addChild(*button);
+        setTouchEnded(*button, [this](TouchRecord&, const Vec&) { ++clicks; });
+        return button;
+    }
+    Ref<GuideNode> makeOverlay(bool isLock) {
+        Ref<GuideNode> overlay = GuideNode::create(isLock);
+        overlay->m_manager = &manager;
+        scene().addChild(*overlay, 200);
+        return overlay;
+    }
+    FakeGuideManager manager;
+    int clicks = 0;
+};
+
+TEST_F(GuideNodeTest, ATouchOnTheTargetEndsTheStepAndGivesTheButtonItsHandlerBack) {
+    Ref<Node> button = makeButton();
+    Ref<GuideNode> overlay = makeOverlay(true);
+    scene().lockTouch();
+    overlay->setStep(1, {"Tap here", std::nullopt}, *button);
+    EXPECT_TRUE(getTouch(*button)->isIgnoreLock);
+    ASSERT_TRUE(overlay->m_maskTouch.lightRect);
+    EXPECT_TRUE(overlay->m_finger);
+    ASSERT_TRUE(overlay->m_smallTips);
+    // The tip stands 100 right of and 150 above the button's corner, toward the screen's middle.
+    EXPECT_EQ(overlay->m_smallTips->getPosition(), (XY{340, 418}));
+
+    // A touch beside the target only flashes the frame; the locked screen lets the target through.
+    tap(100, 800);
+    frames(2);
+    EXPECT_EQ(manager.ended, 0);
+    const Rect box = button->getBoundingBox();
+    tap(box.x + box.width / 2, box.y + box.height / 2);
+    frames(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(manager.ended, 1);
+    EXPECT_EQ(scene().m_lockTouch, 0);
+    EXPECT_FALSE(getTouch(*button)->isIgnoreLock);
+
+    // Its own handler again: a second tap clicks without ending anything.
+    tap(box.x + box.width / 2, box.y + box.height / 2);
+    frames(2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(manager.ended, 1);
+}
+
+TEST_F(GuideNodeTest, AnEndOrderEndsTheStepOnlyAtTheEventNamingIt) {
+    Ref<Node> button = makeButton();
+    Ref<GuideNode> overlay = makeOverlay(false);
+    GuideNodeOwner owner;
+    owner.m_guideNode = overlay;
+    overlay->m_owner = &owner;
+    overlay->setStep(2, {"", std::string("Dialog|Shop")}, *button);
+    EXPECT_FALSE(overlay->m_smallTips);
+    manager.send("add_dialog", "Vip");
+    manager.send("on_event", "Shop");
+    EXPECT_EQ(manager.ended, 0);
+    manager.send("add_dialog", "Shop");
+    EXPECT_EQ(manager.ended, 1);
+    EXPECT_TRUE(manager.listeners.empty());
+
+    overlay->disappear(true);
+    EXPECT_FALSE(owner.m_guideNode);
+    EXPECT_FALSE(overlay->alive());
+    tap(300, 300);
+    frames(2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuideNodeTest, NumbersInFlightStackFourDeepThenStartOver) {
+    auto numbers = NumberAction::create();
+    std::vector<Ref<Node>> labels;
+    for (int i = 0; i < 6; ++i) {
+        labels.push_back(Node::create());
+        labels.back()->setPosition(100, 100);
+        scene().addChild(*labels.back());
+        numbers->runAction(*labels.back(), 1);
+    }
+    const double rise[] = {0, 10, 20, 30, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(labels[i]->getPosition().y, 100 + rise[i]) << i;
+        EXPECT_LE(std::abs(labels[i]->getPosition().x - 100), 4) << i;
+    }
+    EXPECT_EQ(numbers->m_count, 6);
+    // Kept 0.4 s plus the rise: 0.6, 0.7, 0.8, 0.9, 0.6 and 0.6 s.
+    numbers->update(0.65);
+    EXPECT_EQ(numbers->m_count, 3);
+    numbers->update(0.3);
+    EXPECT_EQ(numbers->m_count, 0);
+    EXPECT_TRUE(numbers->m_actions.empty());
+
+    Ref<Node> big = Node::create();
+    scene().addChild(*big);
+    numbers->runAction(*big, 3);
+    EXPECT_EQ(numbers->m_count3, 1);
+    EXPECT_NEAR(big->getScale(), 2.2, 1e-6);
+    numbers->update(0.61);
+    EXPECT_EQ(numbers->m_count3, 0);
+}
+
+}  // namespace
+}  // namespace cm
