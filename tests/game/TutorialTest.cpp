@@ -215,6 +215,21 @@ TEST_F(TutorialTest, AFreshRecordPlaysTheNewbieChainThenTheIdleHintComes) {
     EXPECT_EQ(legion().guideCount.takeOff, 2);
 }
 
+// The first lap's mask: dark all over but for the finish line and the gold counter, which pays.
+using TutorialPictureTest = test::GameGlFixture;
+
+TEST_F(TutorialPictureTest, TheFirstLapsMaskHasTwoHoles) {
+    save.legion = R"({"level": 1, "gold": "200", "highestCarID": 2,
+        "guide": {"buyCar": true, "mergeCar1": true, "unlockCar": true, "takeOff1": true},
+        "stopCars": [{"carID": 2, "parkingID": 2, "isRunning": true}],
+        "runCars": [{"carID": 2, "parkingID": 2, "x": 492, "y": 512}]})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    frames(30);
+    ASSERT_EQ(dynamic_cast<GameScene&>(*g_scene()).m_showingGuideId, 3002);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("tutorialRewardMask.png"), 8, 0.01));
+}
+
 // A guide manager that splits orders at '|' and hands names to the listeners of a key.
 struct FakeGuideManager : GuideNodeManager {
     void touchGuideNode(GuideNode& /*node*/) override { ++ended; }
