@@ -215,6 +215,146 @@ TEST_F(TutorialTest, AFreshRecordPlaysTheNewbieChainThenTheIdleHintComes) {
     EXPECT_EQ(legion().guideCount.takeOff, 2);
 }
 
+// A record with the cars "carID:parkingID" in slot order ("r" after it: on the track, which only the
+// lowest slots can be: the saved lists are by slot).
+std::string recordWith(const std::string& extra, const std::vector<std::string>& cars) {
+    std::string stop;
+    std::string run;
+    for (const std::string& car : cars) {
+        const size_t colon = car.find(':');
+        const std::string id = car.substr(0, colon);
+        const bool running = car.back() == 'r';
+        const std::string slot = car.substr(colon + 1, car.size() - colon - 1 - (running ? 1 : 0));
+        stop += std::string(stop.empty() ? "" : ",") + R"({"carID": )" + id + R"(, "parkingID": )" + slot +
+                (running ? R"(, "isRunning": true})" : "}");
+        if (running) {
+            run += std::string(run.empty() ? "" : ",") + R"({"carID": )" + id + R"(, "parkingID": )" + slot +
+                   R"(, "x": 492, "y": 512})";
+        }
+    }
+    return R"({"gold": "1000", "highestCarID": 30, )" + extra + R"(, "stopCars": [)" + stop +
+           R"(], "runCars": [)" + run + "]}";
+}
+
+TEST_F(TutorialTest, TheChainResumesAtItsFirstStepNotDone) {
+    struct Case {
+        const char* guide;
+        std::optional<int> step;
+        bool newbieDone;
+    };
+    const Case cases[] = {
+        {R"({})", 1001, false},
+        {R"({"buyCar": true, "mergeCar1": true, "takeOff1": true})", 3002, false},
+        {R"({"buyCar": true, "mergeCar1": true, "takeOff1": true, "showFinishTips": true, "speedBuff": true,
+             "openBox": true})",
+         6001, false},
+        // A record that has followed a merge hint is past the chain.
+        {R"({"mergeCar": true})", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guide);
+        ASSERT_TRUE(
+            startWith(R"({"level": 1, "gold": "200", "guide": )" + std::string(c.guide) +
+                      R"(, "stopCars": [{"carID": 1, "parkingID": 1}, {"carID": 1, "parkingID": 3}]})"));
+        EXPECT_EQ(showing(), c.step);
+        EXPECT_EQ(legion().guide["newbieGuide"], c.newbieDone);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutorialTest, TheMergePairPrefersTheHighestIdleCarAndFallsBackOnTheTrack) {
+    struct Case {
+        std::vector<std::string> cars;
+        bool chooseRunCar;
+        std::optional<int> start;
+        std::optional<int> target;
+        std::vector<int> onTrack = {};
+    };
+    const Case cases[] = {
+        // Car 30 is never merged; the lowest slot of car 5 starts, the last partner found wins.
+        {{"30:1", "5:2", "5:3", "30:4", "5:5", "3:6"}, false, 2, 5},
+        // A partner on the track counts only when asked for.
+        {{"5:1", "4:2", "4:3", "5:4"}, false, 2, std::nullopt, {3, 4}},
+        {{"5:1", "4:2", "4:3", "5:4"}, true, 1, 4, {3, 4}},
+        // Without any pair: the last start tried.
+        {{"2:1", "3:2"}, false, 1, std::nullopt},
+        {{}, false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.cars));
+        ASSERT_TRUE(startWith(recordWith(R"("level": 4, "guide": {"newbieGuide": true})", c.cars)));
+        for (int parkingID : c.onTrack) {
+            scene().m_stopCars.at(parkingID)->m_isRunning = true;
+        }
+        const ParkingPair pair = guide().getTargetParkingID(c.chooseRunCar);
+        EXPECT_EQ(pair.start, c.start);
+        EXPECT_EQ(pair.target, c.target);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TutorialTest, ADragKeepsTheHintAndATouchOnARunningCarEndsIt) {
+    ASSERT_TRUE(startWith(recordWith(R"("level": 1, "guide": {"newbieGuide": true})", {"2:1r", "1:2"})));
+    ASSERT_TRUE(reachStep(8001, 2));
+    EXPECT_EQ(legion().guideCount.takeOff, 1);
+    const Rect car = carBox(2);
+    touchBegan(car.x + 30, car.y + 30);
+    frame();
+    touchMoved(car.x + 40, car.y + 40);
+    frame();
+    EXPECT_EQ(showing(), 8001);
+    touchEnded(car.x + 30, car.y + 30);
+    frames(2);
+    EXPECT_EQ(showing(), 8001);
+    const Rect running = scene().m_runCars.at(1)->m_carSprite->getBoundingBox();
+    tap(running.x + 20, running.y + 20);
+    frames(2);
+    EXPECT_FALSE(showing());
+    EXPECT_FALSE(guide().hasFinger());
+    // No new hint 10 s after that touch: the first hint's life ran out on its own at 7.5 s and
+    // started the pause.
+    play(9.8);
+    EXPECT_FALSE(showing());
+    EXPECT_TRUE(scene().m_isFlyGuideCDing);
+    EXPECT_TRUE(reachStep(8001, 10));
+}
+
+TEST_F(TutorialTest, PromotionGuidesComeOnAFullGridAndAtTheirLevels) {
+    struct Case {
+        const char* extra;
+        int cars;
+        std::optional<int> atStart;
+        std::optional<int> afterPrestigeCheck;
+    };
+    const Case cases[] = {
+        // Nine slots full for a player who is not VIP: the VIP guide, which holds every other guide off.
+        {R"("level": 10, "guide": {"newbieGuide": true})", 9, 1101, 1101},
+        {R"("level": 10, "isVip": true, "guide": {"newbieGuide": true})", 9, std::nullopt, 1301},
+        {R"("level": 10, "guide": {"newbieGuide": true})", 8, std::nullopt, 1301},
+        {R"("level": 10, "prestigeTime": 1, "guide": {"newbieGuide": true})", 0, std::nullopt, std::nullopt},
+        {R"("level": 20, "guide": {"newbieGuide": true, "prestige1": true})", 0, std::nullopt, 1301},
+        {R"("level": 20, "guide": {"newbieGuide": true, "prestige2": true})", 0, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        std::vector<std::string> cars;
+        for (int slot = 1; slot <= c.cars; ++slot) {
+            cars.push_back(std::to_string(slot) + ":" + std::to_string(slot));
+        }
+        ASSERT_TRUE(startWith(recordWith(c.extra, cars)));
+        EXPECT_EQ(showing(), c.atStart);
+        scene().checkPrestigeGuide();
+        EXPECT_EQ(showing(), c.afterPrestigeCheck);
+        if (showing() == 1301) {
+            EXPECT_TRUE(guide().hasFinger());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The first lap's mask: dark all over but for the finish line and the gold counter, which pays.
 using TutorialPictureTest = test::GameGlFixture;
 
