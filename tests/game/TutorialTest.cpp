@@ -321,6 +321,22 @@ TEST_F(TutorialTest, ADragKeepsTheHintAndATouchOnARunningCarEndsIt) {
     EXPECT_TRUE(reachStep(8001, 10));
 }
 
+TEST_F(TutorialTest, OnAFullGridAndTrackTheMergeHintPointsAtACarOnTheTrackAndAMergeEndsIt) {
+    ASSERT_TRUE(startWith(
+        recordWith(R"("level": 1, "guide": {"newbieGuide": true, "mergeCar1": true, "mergeCar2": true})",
+                   {"1:1r", "2:2r", "3:3r", "3:4"})));
+    ASSERT_TRUE(reachStep(9001, 2));
+    EXPECT_EQ(legion().guideCount.mergeCar, 1);
+    EXPECT_EQ(legion().guideCount.takeOff, 0);
+    ASSERT_TRUE(guide().hasFinger());
+    EXPECT_FALSE(guide().hasMask());
+    dragCarToSlot(4, 3);
+    play(0.6);
+    EXPECT_EQ(scene().m_stopCars.at(3)->m_carID, 4);
+    EXPECT_TRUE(legion().guide["mergeCar"]);
+    EXPECT_FALSE(showing());
+}
+
 TEST_F(TutorialTest, PromotionGuidesComeOnAFullGridAndAtTheirLevels) {
     struct Case {
         const char* extra;
