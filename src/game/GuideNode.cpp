@@ -100,12 +100,7 @@ void GuideNode::setHighLightButton(Node& button) {
     if (!light) {
         light = button.shared_from_this();
     }
-    Rect box = light->getParent() ? light->getBoundingBox() : Rect();
-    // The box in screen space: the bounding box is in the parent's.
-    if (Ref<Node> parent = light->getParent()) {
-        const XY corner = parent->convertToWorldSpace(box.x, box.y);
-        box = Rect(corner.x, corner.y, box.width, box.height);
-    }
+    Rect box = light->getBoundingBox();
     if (box.width < kNarrowLight) {
         const XY centre = box.getCenterXY();
         box = Rect::createCenter(centre.x, centre.y, 130, 60);
@@ -205,8 +200,8 @@ void GuideNode::showSmallTips(const std::string& text, double x, double y) {
         textbg->setContentSize(width - 90, 54);
     }
     m_smallTips->setPosition(x, y);
-    playCSAnimation(*m_smallTips, "Appear", false);
     addChild(*m_smallTips);
+    playCSAnimation(*m_smallTips, "Appear", false);
 }
 
 void GuideNode::highLightRect(const Rect& targetRect) {

@@ -386,6 +386,30 @@ TEST_F(TutorialPictureTest, TheFirstLapsMaskHasTwoHoles) {
     EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("tutorialRewardMask.png"), 8, 0.01));
 }
 
+struct NoGuideManager : GuideNodeManager {
+    void touchGuideNode(GuideNode&) override {}
+    std::vector<std::string> parseOrder(const std::string&) override { return {}; }
+    void addListener(const std::string&, GuideNode&, std::function<void(const std::string&)>) override {}
+    void removeListener(GuideNode&) override {}
+};
+
+// The overlay in lock mode on the buy button: the dark layer's hole on the button, the frame closing
+// in on it, the finger and the small tip above.
+TEST_F(TutorialPictureTest, TheGuideOverlayLocksAllButTheBuyButton) {
+    save.legion = R"({"level": 1, "gold": "200", "guide": {"newbieGuide": true}})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    NoGuideManager manager;
+    auto& game = dynamic_cast<GameScene&>(*g_scene());
+    Ref<GuideNode> overlay = GuideNode::create(true);
+    overlay->m_manager = &manager;
+    game.addChild(*overlay, 200);
+    overlay->setStep(1, {"Buy a car", std::nullopt}, *game.m_node->child("shopNode")->child("buyCarBtn"));
+    frames(20);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("guideOverlay.png"), 8, 0.01));
+    overlay->disappear(true);
+}
+
 // A guide manager that splits orders at '|' and hands names to the listeners of a key.
 struct FakeGuideManager : GuideNodeManager {
     void touchGuideNode(GuideNode& /*node*/) override { ++ended; }
