@@ -154,11 +154,16 @@ public:
 
     // ---- Tutorial state (GameSceneGuide.cpp)
     void updateHandleState(bool state, bool isMoveStopCar = false);
-    void initGuide() {}
-    void checkGuide() {}
-    void checkFlyGuide() {}
-    void checkVipGuide() {}
-    void checkPrestigeGuide() {}
+    // The finish listeners of every tutorial flag, then checkGuide.
+    void initGuide();
+    // Resumes the newbie chain, or starts the hint clock and the VIP check once it is done.
+    void checkGuide();
+    // The 1 s clock of the idle hints.
+    void checkFlyGuide();
+    void checkVipGuide();
+    void checkPrestigeGuide();
+    // A tutorial flag was set ("legion_finishGuide_<flag>").
+    void onFinishGuide(const std::string& flag);
 
     // ---- Parked cars (GameSceneStopCars.cpp)
     std::optional<int> getEmptyParkingSpace() const;

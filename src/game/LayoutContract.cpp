@@ -404,6 +404,10 @@ const std::vector<LayoutContract>& layoutContracts() {
              {"discountNode/text", "vipDiscount", "blueBg"},
              {"offlineRatioNode/text", "vipOfflineReward", "blueBg"}},
         },
+        // The guide overlay's small tip and its two fingers.
+        {"Common/NodeUI/GuideSmallTips", {{"text"}, {"bg", kResizable}, {"textbg", kResizable}}, {}, true},
+        {"Common/NodeUI/Finger", {}, {}, true},
+        {"Common/NodeUI/FingerMove", {}, {}, true},
     };
     return table;
 }

@@ -19,7 +19,7 @@ std::string goldenPath(const std::string& name) {
     return test::sourcePath("tests/game/golden/" + name);
 }
 
-constexpr const char* kOneCarRunning = R"({"level": 1, "gold": "200",
+constexpr const char* kOneCarRunning = R"({"level": 1, "gold": "200", "guide": {"newbieGuide": true},
     "stopCars": [{"carID": 1, "parkingID": 1, "isRunning": true}],
     "runCars": [{"carID": 1, "parkingID": 1, "x": 492, "y": 512}]})";
 
@@ -60,7 +60,7 @@ TEST(DesktopProgramTest, HeadlessScreenshotShowsTheMainScreen) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.path() + "Data");
     std::ofstream(dir.path() + "Data/LegionData")
-        << R"({["level"]=1,["gold"]="200",["stopCars"]={{["carID"]=1,["parkingID"]=1,["isRunning"]=true}},)"
+        << R"({["level"]=1,["gold"]="200",["guide"]={["newbieGuide"]=true},["stopCars"]={{["carID"]=1,["parkingID"]=1,["isRunning"]=true}},)"
            R"(["runCars"]={{["carID"]=1,["parkingID"]=1,["x"]=492,["y"]=512}}})";
     const std::string shot = dir.path() + "shot.png";
     // Under the sanitizer build the GL driver's lifetime allocations would fail the program at its end.

@@ -21,7 +21,7 @@ namespace cm {
 namespace {
 
 // Car 1 parked on slot 1 and running from the middle of the right straight.
-constexpr const char* kOneCarRunning = R"({"level": 1, "gold": "200",
+constexpr const char* kOneCarRunning = R"({"level": 1, "gold": "200", "guide": {"newbieGuide": true},
     "stopCars": [{"carID": 1, "parkingID": 1, "isRunning": true}],
     "runCars": [{"carID": 1, "parkingID": 1, "x": 492, "y": 512}]})";
 
@@ -347,6 +347,9 @@ TEST_F(GameSceneTest, AFingerOnAGoneNodeCountsAsNoneAndTheMaskStaysDuringTheChai
     ASSERT_TRUE(reachMainScreen());
     GameScene& s = scene();
     GuideManager& guide = GuideManager::instance();
+    // The chain's first step goes, so that the test's finger is the only one.
+    guide.removeFinger();
+    guide.removeClippingNode();
     Ref<Node> holder = Node::create();
     s.addChild(*holder);
     guide.createFinger(holder.get(), 10, 20);
@@ -527,7 +530,9 @@ TEST_F(GameSceneTest, ANewSlotIsFlaggedOnceAndThePlusSlotOpensItsOfferAfterTheTu
     runFor(2);
     EXPECT_EQ(s.m_node->getChildrenCount(), children);
 
-    // The plus slot answers only once the newbie chain is done.
+    // The plus slot answers only once the newbie chain is done (its mask taken away here).
+    GuideManager::instance().removeFinger();
+    GuideManager::instance().removeClippingNode();
     const Ref<ParkingSlot> plus = s.m_parkingList.back();
     ASSERT_TRUE(plus->m_isPlusSign);
     const XY at = plus->getPosition();

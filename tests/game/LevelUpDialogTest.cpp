@@ -195,9 +195,12 @@ TEST_F(LevelUpDialogTest, TheCloseButtonWorksOnlyOnceItShows) {
 // During the tutorial the finger points at the close button once it shows, and the close ends the step.
 TEST_F(LevelUpDialogTest, DuringTheTutorialTheFingerPointsAtTheCloseAndTheCloseSetsTheFlag) {
     ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 2, "stopCars": [{"carID": 2, "parkingID": 1}]})"));
+    GuideManager& guide = GuideManager::instance();
+    // The chain's buying step and its mask go: the dialog takes the step over.
+    guide.removeFinger();
+    guide.removeClippingNode();
     auto dialog = std::dynamic_pointer_cast<LevelUp>(open("LevelUp", levelInfo(3)));
     ASSERT_TRUE(dialog);
-    GuideManager& guide = GuideManager::instance();
     EXPECT_FALSE(guide.hasFinger());
     runFor(kControlsShow);
     ASSERT_TRUE(guide.hasFinger());

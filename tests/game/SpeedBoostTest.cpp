@@ -218,9 +218,12 @@ TEST_F(SpeedBoostTest, WithoutNetworkTheVideoButtonOpensTheNoticeAndGrantsNothin
 }
 
 TEST_F(SpeedBoostTest, TutorialStepFourThousandOneGrantsTheBoostWithoutAVideoAndLeadsToTheCloseButton) {
-    ASSERT_TRUE(startWith(R"({"level": 4, "highestCarID": 2, "stopCars": [{"carID": 1, "parkingID": 1}]})"));
+    // The chain's steps before the speed boost are done: the record resumes at it.
+    ASSERT_TRUE(startWith(R"({"level": 4, "highestCarID": 2, "stopCars": [{"carID": 1, "parkingID": 1}],
+        "guide": {"buyCar": true, "mergeCar1": true, "unlockCar": true, "takeOff1": true,
+                  "showFinishTips": true}})"));
+    ASSERT_EQ(scene().m_showingGuideId, SpeedBuff::kGuideID);
     scene().m_isNetworkOk = false;
-    scene().m_showingGuideId = SpeedBuff::kGuideID;
     openFromTab();
     EXPECT_TRUE(legion().guide["speedTab"]);
     GuideManager& guide = GuideManager::instance();
@@ -241,9 +244,9 @@ TEST_F(SpeedBoostTest, TutorialStepFourThousandOneGrantsTheBoostWithoutAVideoAnd
 
     tapOn(*dialog()->m_csNode->child("close"));
     runFor(0.5);
-    EXPECT_FALSE(guide.hasFinger());
     EXPECT_FALSE(isOpen("SpeedBuff"));
-    EXPECT_FALSE(scene().m_showingGuideId.has_value());
+    // The chain goes on with the gift box.
+    EXPECT_EQ(scene().m_showingGuideId, 5001);
 }
 
 TEST_F(SpeedBoostTest, TheIdlePanelBreathesAfterTheTutorialUntilABoostRuns) {

@@ -13,6 +13,7 @@
 #include "engine/NodeTouch.h"
 #include "engine/SceneManager.h"
 #include "game/GameScene.h"
+#include "game/GuideManager.h"
 #include "game/MainScreenDialogs.h"
 #include "host/FrameFontLabel.h"
 #include "player/Player.h"
@@ -108,7 +109,10 @@ TEST_F(StopCarTest, BuyTwiceMergeSendAndRecallOnAFreshRecord) {
     runFor(0.5);
     EXPECT_FALSE(isOpen("UnlockCar"));
 
-    // Onto the track, then a tap on its slot brings it back.
+    // Onto the track, then a tap on its slot brings it back. The tutorial's mask of the first lap
+    // would take that tap: the chain is left here.
+    legion().guide["newbieGuide"] = true;
+    GuideManager::instance().removeFinger();
     dragFromTo(carAt(2), XY{492, 512});
     runFor(0.1);
     ASSERT_EQ(s.m_runCars.count(2), 1u);
