@@ -57,6 +57,13 @@ void GameScene::resetParking(std::optional<bool> hasNewParking) {
             slot->removeFromParent();
         }
     }
+    // The shadows of boxes still dropping mark the old places.
+    for (const auto& [parkingID, shadow] : m_bottomShadows) {
+        if (shadow->alive()) {
+            shadow->removeFromParent();
+        }
+    }
+    m_bottomShadows.clear();
     updateParkingCount();
 
     const LegionData& legion = *m_player->m_legion;
