@@ -61,7 +61,7 @@ void OfflineReward::initNode(const DialogInfo& info) {
     Ref<Node> closeButton = m_csNode->child("close");
     closeButton->setPositionX(closeButton->getPositionX() * ratio);
     fitButtons(ratio);
-    SdkHelper::instance().logEvent("offlineReward_activate");
+    SdkHelper::instance().logClickEvent("offlineReward_activate");
 }
 
 void OfflineReward::fitButtons(double ratio) {

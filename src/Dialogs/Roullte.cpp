@@ -63,7 +63,7 @@ void Roullte::initNode(const DialogInfo& /*info*/) {
 
     fillSectors();
     fitScreen(visible().width / GameScene::kDesignWidth);
-    SdkHelper::instance().logEvent("roullte_activate");
+    SdkHelper::instance().logClickEvent("roullte_activate");
     updateLimitLabel();
     updateButton();
 }

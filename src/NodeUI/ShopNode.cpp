@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "screen/ScreenRegistry.h"
 #include "services/AdsHelper.h"
+#include "services/PayHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -144,9 +145,9 @@ bool ShopNode::canShowOneKeyAd() {
 
 bool ShopNode::canShowOpenShopAd() const {
     GameScene* game = scene();
-    // No store purchases exist yet, so no player has bought no-ads.
-    return game && m_openShopTime > remote("shop_open", "interval_number", 5) &&
-           game->m_adsCD["openShop"] <= 0 && playTime() >= kOpenShopAdPlayTime;
+    return game && PayHelper::instance().getPayCount("noAds") == 0 &&
+           m_openShopTime > remote("shop_open", "interval_number", 5) && game->m_adsCD["openShop"] <= 0 &&
+           playTime() >= kOpenShopAdPlayTime;
 }
 
 // ---- The button's look

@@ -19,6 +19,7 @@
 #include "player/Player.h"
 #include "screen/Dialog.h"
 #include "services/AdsHelper.h"
+#include "services/PayHelper.h"
 #include "services/SdkHelper.h"
 
 namespace cm {
@@ -268,7 +269,7 @@ void GameScene::initListener() {
     on("shop_buyCarByDiamond", [](GameScene& s, const EventArgs& a) { s.buyCarByDiamond(intAt(a, 0)); });
     on("shop_levelUpPrestigeCar", [](GameScene& s, const EventArgs& a) {
         std::optional<OpResult> result = s.m_player->m_legion->levelUpPrestigeCar(intAt(a, 0));
-        if (result && !result->ok) {
+        if (!result || !result->ok) {
             s.showTips(textOf("goldLackTips"));
         }
     });
@@ -352,6 +353,7 @@ void GameScene::onEnterForeground() {
     addListener("player_updateTime", [](SceneNode& scene, const EventArgs&) {
         static_cast<GameScene&>(scene).checkOfflineReward();
     });
+    setTimer(2, [](SceneNode&) { PayHelper::instance().queryPurchases(); });
     setTimer(1, [](SceneNode&) { NativeCall::call(bridge::kIsNetworkOK); });
     m_player->m_legion->checkGolfBuff();
 }
@@ -368,6 +370,9 @@ void GameScene::onKeyDown(const std::string& keyCode) {
         DialogInfo info;
         if (keyCode == "1") {
             info.offlineReward = BigInt{1984LL};
+        } else if (keyCode == "2") {
+            info.parking = hasNewParking();
+            info.carLimit = hasNewLimitCount();
         } else if (keyCode == "3" || keyCode == "5") {
             info.carID = 2;
         } else if (keyCode == "A") {

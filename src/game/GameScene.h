@@ -132,6 +132,8 @@ public:
     };
     LowestCar findLowestCarID() const;
     void removeVipLimit();
+    // The parked car on the slot shows whether it runs, after its running car came or went.
+    void refreshCarState(int parkingID);
     // The slot sprite of a parking id, or null.
     Ref<ParkingSlot> parkingSlot(int parkingID) const;
 

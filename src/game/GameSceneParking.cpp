@@ -57,6 +57,13 @@ void GameScene::resetParking(std::optional<bool> hasNewParking) {
             slot->removeFromParent();
         }
     }
+    // The shadows of boxes still dropping mark the old places.
+    for (const auto& [parkingID, shadow] : m_bottomShadows) {
+        if (shadow->alive()) {
+            shadow->removeFromParent();
+        }
+    }
+    m_bottomShadows.clear();
     updateParkingCount();
 
     const LegionData& legion = *m_player->m_legion;
@@ -171,9 +178,9 @@ void GameScene::showNewParkingFlag() {
 
 GameScene::LowestCar GameScene::findLowestCarID() const {
     LowestCar lowest;
-    for (const auto& [parkingID, stop] : m_player->m_legion->stopCars) {
-        if (stop.carID < lowest.carID) {
-            lowest.carID = stop.carID;
+    for (const auto& [parkingID, car] : m_stopCars) {
+        if (car->m_carID < lowest.carID) {
+            lowest.carID = car->m_carID;
             lowest.parkingID = parkingID;
         }
     }
@@ -210,6 +217,7 @@ void GameScene::removeVipParking() {
             info.x = run->x;
             info.y = run->y;
             addRunCar(info);
+            refreshCarState(to);
         }
     };
     auto placeBox = [&](int from, int to) {
@@ -276,6 +284,13 @@ void GameScene::removeVipLimit() {
             break;
         }
         removeRunCar(*lowestSlot);
+        refreshCarState(*lowestSlot);
+    }
+}
+
+void GameScene::refreshCarState(int parkingID) {
+    if (auto car = m_stopCars.find(parkingID); car != m_stopCars.end()) {
+        car->second->updateCarState();
     }
 }
 

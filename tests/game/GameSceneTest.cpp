@@ -445,6 +445,44 @@ TEST_F(GameSceneTest, TheEndOfVipSendsTheLowestSurplusCarsBack) {
     EXPECT_EQ(s.m_runCars.count(5), 0u);  // car 2
     EXPECT_EQ(legion().runCars.size(), 4u);
     EXPECT_FALSE(legion().stopCars.at(6).isRunning);
+    EXPECT_FALSE(s.m_stopCars.at(6)->m_isRunning);
+    EXPECT_FALSE(s.m_stopCars.at(5)->m_isRunning);
+}
+
+TEST_F(GameSceneTest, TheLowestCarIsFoundAmongTheCarsOnTheGridNotTheRecordsOfGoneSlots) {
+    save.legion = R"({"level": 1, "guide": {"newbieGuide": true}, "stopCars": [{"carID": 4}, {"carID": 3}]})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    // A record left on a slot the grid does not have, as after a lapsed VIP.
+    legion().stopCars[15] = StopCarData{1, 15, false, nullptr};
+    const GameScene::LowestCar lowest = scene().findLowestCarID();
+    EXPECT_EQ(lowest.carID, 3);
+    EXPECT_EQ(lowest.parkingID, 2);
+}
+
+TEST_F(GameSceneTest, ARunningCarOnAVipSlotMovesToAnEmptySlotAndRunsOnFromItsPlace) {
+    // Level 1: four slots, 5 and 6 are VIP; car 7 runs from slot 6, slot 3 is the first empty one.
+    save.legion = R"({"level": 1, "isVip": true, "guide": {"newbieGuide": true},
+        "stopCars": [{"carID": 3}, {"carID": 4}]})";
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    GameScene& s = scene();
+    s.addStopCar(7, 6);
+    RunCarInfo run;
+    run.carID = 7;
+    run.parkingID = 6;
+    run.x = 48;
+    run.y = 500;
+    s.addRunCar(run);
+    ASSERT_EQ(legion().runCars.count(6), 1u);
+    s.removeVipParking();
+    ASSERT_EQ(s.m_stopCars.count(6), 0u);
+    ASSERT_EQ(s.m_stopCars.count(3), 1u);
+    EXPECT_EQ(s.m_stopCars.at(3)->m_carID, 7);
+    EXPECT_TRUE(s.m_stopCars.at(3)->m_isRunning);
+    ASSERT_EQ(legion().runCars.count(3), 1u);
+    EXPECT_EQ(legion().runCars.at(3).x, 48.0);
+    EXPECT_EQ(legion().runCars.at(3).y, 500.0);
 }
 
 TEST_F(GameSceneTest, PausedPlayHoldsTheCarsAndALongFrameMovesThemByItsWholeLength) {

@@ -100,6 +100,19 @@ TEST_F(GiftBoxTest, ABoxFallsOnTheLowestFreeSlotAndOpensByItselfAfterItsLife) {
     EXPECT_EQ(legion().exp, exp + expOf(carID));
 }
 
+TEST_F(GiftBoxTest, AGridRebuildWhileABoxDropsTakesItsShadowAwayAndTheBoxStandsOnItsSlot) {
+    ASSERT_TRUE(startWith(R"({"level": 3, "guide": {"newbieGuide": true}})"));
+    GameScene& s = scene();
+    s.addGiftBox(2, 1, "", false);
+    ASSERT_EQ(s.m_bottomShadows.count(1), 1u);
+    const Ref<Sprite> shadow = s.m_bottomShadows.at(1);
+    s.resetParking();
+    EXPECT_TRUE(s.m_bottomShadows.empty());
+    EXPECT_FALSE(shadow->alive());
+    runFor(1.2);
+    EXPECT_EQ(s.m_giftBoxs.at(1)->getPosition(), s.parkingSlot(1)->getPosition());
+}
+
 TEST_F(GiftBoxTest, ASavedBoxStandsAgainAndATouchOpensItOnce) {
     ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 4, "guide": {"newbieGuide": true},
         "stopCars": [{"carID": 1, "parkingID": 1}],

@@ -5,6 +5,7 @@
 
 #include "core/BridgeNames.h"
 #include "core/EventDispatcher.h"
+#include "engine/Application.h"
 #include "game/MainScreenDialogs.h"
 #include "player/Metadata/ShopMeta.h"
 #include "services/PayHelper.h"
@@ -118,6 +119,17 @@ TEST_F(MainScreenStatesTest, AnUnreachableFirstReportOpensTheNoticeOnlyAfterTheT
     app.sendCallback(bridge::kNetworkState, std::string(bridge::kIsNetworkOK), false);
     runFor(0.3);
     EXPECT_FALSE(isOpen("ConnectNetworkTips"));
+}
+
+TEST_F(MainScreenStatesTest, ComingBackAsksTheNetworkAfterOneSecondAndTheStoreAfterTwo) {
+    ASSERT_TRUE(startWith(test::kPlayedRecord));
+    app.clearCalls();
+    Application::getInstance().onEnterForeground();
+    runFor(1.05);
+    EXPECT_EQ(callCount(bridge::kIsNetworkOK), 1u);
+    EXPECT_EQ(callCount(bridge::kQueryPurchases), 0u);
+    runFor(1);
+    EXPECT_EQ(callCount(bridge::kQueryPurchases), 1u);
 }
 
 }  // namespace

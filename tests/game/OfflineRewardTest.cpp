@@ -7,6 +7,7 @@
 #include "game/MainScreenDialogs.h"
 #include "host/FrameFontLabel.h"
 #include "player/Data/LegionData.h"
+#include "services/SdkHelper.h"
 
 namespace cm {
 namespace {
@@ -38,6 +39,7 @@ TEST_F(OfflineRewardTest, ASaveTenMinutesOldWithARunningCarOffersItsEarningsAndC
         "runCars": [{"carID": 2, "parkingID": 1, "x": 492, "y": 512}]})"));
     runFor(0.3);
     ASSERT_TRUE(isOpen("OfflineReward"));
+    EXPECT_EQ(SdkHelper::instance().m_events.count("offlineReward_activate"), 1u);
     const BigInt reward = dialog().m_offlineReward;
     const double ratio = 1 + scene().getTotalGoldRewardRatio();
     EXPECT_EQ(reward, legion().getPerSecondGold() * BigInt{600LL} * ratio);

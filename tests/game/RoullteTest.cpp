@@ -8,6 +8,7 @@
 #include "Dialogs/Roullte.h"
 #include "game/MainScreenDialogs.h"
 #include "player/Metadata/ArgsMeta.h"
+#include "services/SdkHelper.h"
 
 namespace cm {
 namespace {
@@ -53,6 +54,8 @@ TEST_F(RoullteTest, AFinishedVideoCountsASpinAndTheStopPaysTheDrawnSector) {
     tapOn(*wheelButton());
     runFor(0.3);
     ASSERT_TRUE(isOpen("Roullte"));
+    // The opening is counted as a click in the analytics batch.
+    EXPECT_EQ(SdkHelper::instance().m_events.count("roullte_activate"), 1u);
     const Balances before = balances();
     tapOn(*go());
     runFor(0.2);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/BridgeNames.h"
 #include "game/MainScreenDialogs.h"
+#include "services/PayHelper.h"
 
 namespace cm {
 namespace {
@@ -74,6 +76,23 @@ TEST_F(ShopNodeTest, AfterFivePlainPurchasesTheSixthPressPlaysTheOfferVideo) {
     EXPECT_EQ(shop().m_buyCarBtnClickTime, 0);
     EXPECT_NEAR(scene().m_adsCD["oneKeyBuyCar"], 90, 0.1);
     EXPECT_FALSE(shop().m_buyCarBtn->child("adIcon")->isVisible());
+}
+
+TEST_F(ShopNodeTest, TheForcedShopVideoNeedsSixOpeningsPlayTimeNoCoolDownAndNoNoAdsPurchase) {
+    save.sole = R"({"playTime": 400})";
+    ASSERT_TRUE(startWith(R"({"level": 6})"));
+    shop().m_openShopTime = 5;
+    EXPECT_FALSE(shop().canShowOpenShopAd());
+    shop().m_openShopTime = 6;
+    EXPECT_TRUE(shop().canShowOpenShopAd());
+    scene().m_adsCD["openShop"] = 1;
+    EXPECT_FALSE(shop().canShowOpenShopAd());
+    scene().m_adsCD["openShop"] = 0;
+    // The store confirms the no-ads purchase; the desktop grants it half a second later.
+    app.sendCallback(bridge::kPayConfirmed, "com.vostral.noads", "o1");
+    runFor(0.7);
+    ASSERT_EQ(PayHelper::instance().getPayCount("noAds"), 1);
+    EXPECT_FALSE(shop().canShowOpenShopAd());
 }
 
 TEST_F(ShopNodeTest, TheShopButtonStaysAwayWhileTheGameHasNoShopDialog) {
