@@ -7,6 +7,7 @@
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
+#include "Dialogs/Shop.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/ShopNode.h"
 #include "core/Log.h"
@@ -58,6 +59,7 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<Shop>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.

@@ -15,11 +15,13 @@
 #include <set>
 
 #include "engine/Application.h"
+#include "engine/Label.h"
 #include "engine/LabelFrame.h"
 #include "engine/LayerColor.h"
 #include "engine/LayoutLoader.h"
 #include "engine/NodeFixture.h"
 #include "engine/Scale9Sprite.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -84,6 +86,8 @@ struct LayoutContractTest : test::NodeFixture {
         loadLayoutModule();
         loadLayerColorModule();
         loadLabelFrameModule();
+        loadLabelModule();
+        loadScrollViewModule();
         registerPanelClass<StandInPanel>("ShopNode");
         scene = runScene();
     }
