@@ -7,6 +7,12 @@ namespace {
 constexpr ChildUse kPicture = ChildUse::Picture;
 constexpr ChildUse kResizable = ChildUse::Resizable;
 
+// The shop's decoration and discount-card rows.
+const std::vector<ChildRead> kShopUpgradeRow = {
+    {"icon", kPicture},     {"name"}, {"descText"}, {"level"}, {"button"}, {"button/bg", kPicture},
+    {"button/diamondIcon"},
+};
+
 }  // namespace
 
 const std::vector<LayoutContract>& layoutContracts() {
@@ -286,24 +292,12 @@ const std::vector<LayoutContract>& layoutContracts() {
         },
         {
             "GameScene/NodeUI/Shop_TrackEquipItem",
-            {{"icon", kPicture},
-             {"name"},
-             {"descText"},
-             {"level"},
-             {"button"},
-             {"button/bg", kPicture},
-             {"button/diamondIcon"}},
+            kShopUpgradeRow,
             {},
         },
         {
             "GameScene/NodeUI/Shop_DiscountItem",
-            {{"icon", kPicture},
-             {"name"},
-             {"descText"},
-             {"level"},
-             {"button"},
-             {"button/bg", kPicture},
-             {"button/diamondIcon"}},
+            kShopUpgradeRow,
             {},
         },
     };

@@ -80,6 +80,19 @@ TEST_F(ShopTest, ThePlayerBuysByDiamondsTakesTheDiscountUnlocksCar31AndBuysADeco
     EXPECT_FALSE(car8.node->child("videoBtn")->isVisible());
     EXPECT_TRUE(car8.node->child("buyCarBtn")->isVisible());
 
+    // Without the network the free-car video opens the notice; the offer comes back with its cool-down.
+    scene().m_isNetworkOk = false;
+    Shop::CarItem& car6 = shop().m_carItems.at(6);
+    tapRowButton(car6.node, "videoBtn");
+    runFor(0.3);
+    EXPECT_TRUE(isOpen("ConnectNetworkTips"));
+    EXPECT_FALSE(car6.node->child("videoBtn")->isVisible());
+    scene().closeDialog("ConnectNetworkTips");
+    scene().m_isNetworkOk = true;
+    scene().m_adsCD["freeCar"] = 0.2;
+    runFor(0.5);
+    EXPECT_TRUE(car6.node->child("videoBtn")->isVisible());
+
     // Car 31 unlocks from the prestige tab: the record gains it, the car-unlocked dialog opens.
     tapAt(*shop().m_csNode->child("prestigeTab"));
     ASSERT_TRUE(shop().m_hasPrestigeList);
