@@ -229,6 +229,15 @@ TEST_F(ShopTest, CardsShowTheNextLevelsPriceAndFullRowsRefuse) {
     runFor(0.2);
     EXPECT_EQ(legion().diamond, BigInt(100LL));
     EXPECT_EQ(legion().trackEquips.at(1).level, 5);
+
+    // The free-diamond video pays five diamonds and the counter follows.
+    scene().m_isNetworkOk = true;
+    app.answerAsPhone();
+    tapRowButton(shop().m_freeDiamondItem.node, "button");
+    app.sendPending();
+    runFor(0.2);
+    EXPECT_EQ(legion().diamond, BigInt(105LL));
+    EXPECT_EQ(text(shop().m_diamondLabel), "105");
 }
 
 TEST_F(ShopTest, APrestigeCarAboveTheLevelShowsItsLevelOnAGreyButtonAndRefuses) {
@@ -243,6 +252,37 @@ TEST_F(ShopTest, APrestigeCarAboveTheLevelShowsItsLevelOnAGreyButtonAndRefuses) 
     runFor(0.3);
     EXPECT_FALSE(legion().prestigeCars.contains(32));
     EXPECT_TRUE(isOpen("Shop"));
+}
+
+TEST_F(ShopTest, OwnedCarsPlayTheirShowcasesAndThePortalCarComesBackToItsPlace) {
+    ASSERT_TRUE(startWith(kRichRecord));
+    for (int carID = 31; carID <= 35; ++carID) {
+        legion().addPrestigeCar(carID);
+    }
+    openShop();
+    const size_t errorCount = errors.size();
+    tapAt(*shop().m_csNode->child("prestigeTab"));
+    const Ref<Node> portalCar = shop().m_prestigeItems.at(34).node->child("car");
+    const XY place = portalCar->getPosition();
+    const auto effectRuns = [this](int carID) {
+        return shop().m_prestigeItems.at(carID).m_effectClip->getChildrenCount() > 1;
+    };
+    runFor(0.1);
+    for (int carID = 31; carID <= 35; ++carID) {
+        EXPECT_TRUE(effectRuns(carID)) << carID;
+        EXPECT_EQ(text(shop().m_prestigeItems.at(carID).m_levelLabel), "~1");
+    }
+    // The thunder plays once, rests 2 s and plays again.
+    runFor(1.4);
+    EXPECT_FALSE(effectRuns(33));
+    runFor(1.7);
+    EXPECT_TRUE(effectRuns(33));
+    EXPECT_NE(portalCar->getPosition(), place) << "the car drives into the portal";
+    runFor(3.2);
+    EXPECT_NEAR(portalCar->getPositionX(), place.x, 1e-6);
+    EXPECT_NEAR(portalCar->getPositionY(), place.y, 1e-6);
+    EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<long>(errorCount), errors.end()),
+              std::vector<std::string>{});
 }
 
 TEST_F(ShopTest, ThePrestigeTutorialMovesTheFingerBetweenTabAndRowAndGivesItBackOnClose) {
