@@ -80,46 +80,43 @@ void Shop::initShopTabNode() {
             });
     }
 
+    // A decoration or card row: its picture, name and first price, and a button that raises the upgrade.
+    const auto addUpgradeRow =
+        [this, &items](const char* layout, const std::string& icon, const std::string& textKey, int price,
+                       std::function<bool(Shop&)> accepts, const char* event, int key) {
+            CarItem item{addRow(*items, layout), nullptr};
+            setImage(item.node->child("icon"), "GameScene/" + icon + ".png");
+            setText(item.node->child("name"), GameScene::textOf(textKey));
+            Ref<Node> button = item.node->child("button");
+            item.m_priceLabel = addPriceLabel(*button);
+            item.m_priceLabel->setString(Value(std::to_string(price)));
+            setListButton(*button, std::move(accepts), [event, key](Shop&) { raise(event, key); });
+            return item;
+        };
     for (size_t i = 0; i < shop.trackEquip().size(); ++i) {
         const int key = static_cast<int>(i) + 1;
         const ShopMeta::TrackEquipRow& row = shop.trackEquip()[i];
-        CarItem item{addRow(*items, kTrackEquipItemLayout), nullptr};
-        setImage(item.node->child("icon"), "GameScene/" + row.icon + ".png");
-        setText(item.node->child("name"), GameScene::textOf(row.textKey));
-        Ref<Node> button = item.node->child("button");
-        item.m_priceLabel = addPriceLabel(*button);
-        item.m_priceLabel->setString(Value(std::to_string(row.price)));
-        setListButton(
-            *button,
-            [key](Shop&) {
-                const ShopMeta::TrackEquipRow* meta = ShopMeta::get().trackEquip(key);
-                const auto owned = legion().trackEquips.find(key);
-                return owned == legion().trackEquips.end() || !meta || owned->second.level < meta->maxLevel;
-            },
-            [key](Shop&) { raise("shop_levelUpTrackEquip", key); });
-        m_trackEquipItems[key] = item;
+        // A decoration never bought can always be bought.
+        const auto accepts = [key](Shop&) {
+            const ShopMeta::TrackEquipRow* meta = ShopMeta::get().trackEquip(key);
+            const auto owned = legion().trackEquips.find(key);
+            return owned == legion().trackEquips.end() || !meta || owned->second.level < meta->maxLevel;
+        };
+        m_trackEquipItems[key] = addUpgradeRow(kTrackEquipItemLayout, row.icon, row.textKey, row.price,
+                                               accepts, "shop_levelUpTrackEquip", key);
     }
-
     for (size_t i = 0; i < shop.discountCard().size(); ++i) {
         const int key = static_cast<int>(i) + 1;
         const ShopMeta::DiscountCardRow& row = shop.discountCard()[i];
-        CarItem item{addRow(*items, kDiscountItemLayout), nullptr};
-        setImage(item.node->child("icon"), "GameScene/" + row.icon + ".png");
-        setText(item.node->child("name"), GameScene::textOf(row.textKey));
-        setText(item.node->child("descText"), percentText(row.defaultValue, "discount"));
-        Ref<Node> button = item.node->child("button");
-        item.m_priceLabel = addPriceLabel(*button);
-        item.m_priceLabel->setString(Value(std::to_string(row.unlockPrice)));
-        setListButton(
-            *button,
-            [key](Shop&) {
-                const ShopMeta::DiscountCardRow* meta = ShopMeta::get().discountCard(key);
-                const auto owned = legion().discountCards.find(key);
-                const int level = owned == legion().discountCards.end() ? 0 : owned->second.level;
-                return meta && level < meta->maxLevel;
-            },
-            [key](Shop&) { raise("shop_levelUpDiscountCard", key); });
-        m_discountCardItems[key] = item;
+        const auto accepts = [key](Shop&) {
+            const ShopMeta::DiscountCardRow* meta = ShopMeta::get().discountCard(key);
+            const auto owned = legion().discountCards.find(key);
+            const int level = owned == legion().discountCards.end() ? 0 : owned->second.level;
+            return meta && level < meta->maxLevel;
+        };
+        m_discountCardItems[key] = addUpgradeRow(kDiscountItemLayout, row.icon, row.textKey, row.unlockPrice,
+                                                 accepts, "shop_levelUpDiscountCard", key);
+        setText(m_discountCardItems[key].node->child("descText"), percentText(row.defaultValue, "discount"));
     }
 }
 
