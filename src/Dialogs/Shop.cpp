@@ -1,3 +1,9 @@
+// The shop's frame and car tab.
+//
+// Sections: helpers; frame (opening, listeners, tabs, scale-in, closing, cool-down watch, counters);
+// rows and list buttons; car tab (rows and scroll memory, video offers, the sale rules, buying,
+// drawing a row).
+
 #include "Dialogs/Shop.h"
 
 #include "Dialogs/DialogPieces.h"
