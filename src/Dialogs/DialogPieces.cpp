@@ -1,5 +1,8 @@
 #include "Dialogs/DialogPieces.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/Action.h"
 #include "engine/LayoutLoader.h"
 #include "engine/NodeAnimation.h"
@@ -25,6 +28,23 @@ constexpr double kHaloPulseTime = 0.7;
 constexpr double kHaloGrowth = 0.2;
 
 }  // namespace
+
+AmountRoll amountRoll(const BigInt& from, const BigInt& to) {
+    const std::string number = to.getNumberStr();
+    const size_t dot = number.find('.');
+    AmountRoll roll;
+    roll.decimals = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
+    roll.unit = to.getUnitName();
+    roll.to = std::strtod(number.c_str(), nullptr);
+    roll.from = std::strtod(from.getNumberStr().c_str(), nullptr);
+    return roll;
+}
+
+std::string AmountRoll::text(double value) const {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+    return digits + unit;
+}
 
 GameScene* mainScene() {
     return dynamic_cast<GameScene*>(g_scene().get());

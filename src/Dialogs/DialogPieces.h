@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/BigInt.h"
 #include "engine/Node.h"
 
 namespace cm {
@@ -38,6 +39,17 @@ void setCloseButton(Dialog& dialog, Node& button);
 // Asks for the ad point's video; while the main screen has no network it opens the network notice
 // instead and asks for nothing.
 void showVideoWhenOnline(const std::string& pointID);
+
+// The number part of a letter-unit amount counting from one amount to another: each step is written
+// with as many decimals as the target's number part has, followed by the target's unit letters.
+struct AmountRoll {
+    double from = 0;
+    double to = 0;
+    int decimals = 0;
+    std::string unit;
+    std::string text(double value) const;
+};
+AmountRoll amountRoll(const BigInt& from, const BigInt& to);
 
 // False while the newbie chain of the tutorial runs.
 bool isNewbieGuideDone();

@@ -1,8 +1,5 @@
 #include "Dialogs/OfflineReward.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "Dialogs/DialogPieces.h"
 #include "engine/Action.h"
 #include "engine/LayerColor.h"
@@ -102,23 +99,17 @@ void OfflineReward::placeGoldRow() {
 
 void OfflineReward::runAmountRoll() {
     // The number part of the letter-unit text counts up with as many decimals as it has.
-    const std::string number = m_offlineReward.getNumberStr();
-    const std::string unit = m_offlineReward.getUnitName();
-    const size_t dot = number.find('.');
-    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(number.size() - dot - 1);
-    const double target = std::strtod(number.c_str(), nullptr);
-    auto show = [weak = std::weak_ptr<Node>(shared_from_this()), decimals, unit](double value) {
+    const AmountRoll roll = amountRoll(BigInt{}, m_offlineReward);
+    auto show = [weak = std::weak_ptr<Node>(shared_from_this()), roll](double value) {
         auto dialog = std::static_pointer_cast<OfflineReward>(weak.lock());
         if (!dialog || !dialog->alive()) {
             return;
         }
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        dialog->m_goldLabel->setString(Value(std::string(text) + unit));
+        dialog->m_goldLabel->setString(Value(roll.text(value)));
         dialog->placeGoldRow();
     };
     show(0);
-    runAction(*m_goldLabel, NumberTo(kRollTime, 0, target, show, "ExponentialOut"));
+    runAction(*m_goldLabel, NumberTo(kRollTime, 0, roll.to, show, "ExponentialOut"));
 
     Ref<Node> goldNode = m_csNode->child("goldNode");
     runAction(*goldNode, Repeat(Sequence(ScaleTo(0.25, 1.3), ScaleTo(0.25, 1)), 3));

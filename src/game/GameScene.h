@@ -13,6 +13,7 @@
 //   GameSceneGiftBox.cpp  gift boxes dropping on free slots and the pending reward cars
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
+//   GameSceneLuckyStar.cpp the lucky star: its arming, flight, touch and prizes
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -29,6 +30,7 @@
 #include "engine/LabelFrame.h"
 #include "engine/Sprite.h"
 #include "game/GiftBox.h"
+#include "game/LuckyStar.h"
 #include "game/ParkingLayout.h"
 #include "game/RunCar.h"
 #include "game/StopCar.h"
@@ -39,6 +41,8 @@
 namespace cm {
 
 class Player;
+// ---- portal skill
+class Portal;
 
 // A slot sprite of the grid and what stands on it.
 class ParkingSlot : public Sprite {
@@ -184,6 +188,8 @@ public:
     void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
     void updateSkillAttr(int /*carID*/) {}
     void removePhantom(const std::string& /*key*/) {}
+    // Virtual so that a test scene can watch the phantom skill's splits.
+    virtual void createPhantom(const RunCarInfo& /*info*/) {}
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();
@@ -199,9 +205,15 @@ public:
     // Counts down the lives of the standing boxes and opens those that ran out.
     void updateGiftBoxs(float delta);
     XY getRandomPosition() const;
-    void setUpLuckyStar() {}
-    void updateStarPos(float /*delta*/) {}
-    void createLuckyStar() {}
+    // ---- lucky star (GameSceneLuckyStar.cpp)
+    void setUpLuckyStar();
+    void updateStarPos(float delta);
+    void createLuckyStar();
+    void showStarParticle();
+    void showTouchStarEffect();
+    void showHitWallEffect(double x, double y, bool isHitVerticalWall);
+    void removeLuckyStar();
+    void onCloseStarPop();
     // ---- offers and states
     void updateNoAdState();
     void initRoullte();
@@ -238,8 +250,8 @@ public:
     void levelUpCarByAd(int carID, int upLevel, bool notCreateBox = false) override;
     void resetAdsCD(const std::string& pointID, double cd) override;
     void closeDialog(const std::string& name) override { Scene::closeDialog(name); }
-    void setLuckyStarIntervalTime(double /*time*/) override {}
-    void rewardGoldEgg() override {}
+    void setLuckyStarIntervalTime(double time) override;
+    void rewardGoldEgg() override;
     Ref<Node> showTips(const std::string& text, double delayTime = 0.5, double bgHeightScale = 1.5) override {
         return Scene::showTips(text, delayTime, bgHeightScale);
     }
@@ -296,6 +308,18 @@ public:
     std::optional<int> m_newParkingID;
     // The bin's layout height, where its slide ends.
     std::optional<double> m_recycleBinY;
+    // ---- portal skill: the open portal, or null
+    Portal* m_portal = nullptr;
+
+    // The lucky star on screen, its velocity (units per second, each +100 or -100) and its trail.
+    Ref<LuckyStar> m_luckyStar;
+    double m_starSpeedX = 100;
+    double m_starSpeedY = 100;
+    Ref<Node> m_starParticle;
+    // From a touch on a star until its dialog closes.
+    bool m_hasOpenStarDialog = false;
+    // The delay of the next arming; the remote interval until a dialog sets one.
+    std::optional<double> m_starIntervalTime;
 
 private:
     // The cars of one frame's step, kept to spare the allocation.

@@ -11,6 +11,7 @@
 #include "engine/NodeTouch.h"
 #include "engine/SkeletonNode.h"
 #include "game/GameScene.h"
+#include "game/Portal.h"
 #include "player/Metadata/ArgsMeta.h"
 #include "player/Metadata/CarListMeta.h"
 #include "player/Metadata/Metadata.h"
@@ -64,7 +65,7 @@ void RunCar::init(GameScene& scene, const RunCarInfo& info) {
     const CarListMeta::Row* row = CarListMeta::get().find(info.carID);
 
     m_node = Node::create();
-    scene.m_carLayer->addChild(*m_node, info.carID + 1);
+    carParent().addChild(*m_node, info.carID + 1);
 
     const double x = info.x.value_or(m_geometry.m_rightX);
     const double y = info.y.value_or(m_geometry.m_midHeight);
@@ -134,6 +135,12 @@ void RunCar::update(float delta) {
     if (m_fireSkillCD > 0) {
         m_fireSkillCD -= delta;
     }
+    if (m_skill) {
+        m_skill->update(delta);
+    }
+    if (m_isDead) {
+        return;
+    }
     m_timer->update(delta);
     if (m_isDead) {
         return;
@@ -146,6 +153,10 @@ void RunCar::update(float delta) {
 }
 
 void RunCar::step(float delta) {
+    if (m_isDead || !spriteAlive()) {
+        return;
+    }
+    passPortal();
     if (m_isDead || !spriteAlive()) {
         return;
     }
@@ -339,6 +350,13 @@ BigInt RunCar::getFinishRewardGold() const {
 
 // ---- Touch
 
+void RunCar::initSkill(bool isFirstUnlock) {
+    const CarListMeta::Row* row = CarListMeta::get().find(m_carID);
+    if (row && row->skillID && !row->skillID->empty()) {
+        m_skill = createSkill(*row->skillID, *this, SkillInfo{isFirstUnlock});
+    }
+}
+
 void RunCar::initTouchEvent() {
     auto touch = TouchRecord::create();
     touch->isScale = false;
@@ -441,9 +459,7 @@ void RunCar::setMotionStreak() {
                                   style->texture};
     removeStreak();
     m_streakNode = MotionStreak::create(description);
-    const XY p = m_carSprite->getPosition();
-    m_streakNode->setPosition(p.x, p.y);
-    m_scene->m_node->addChild(*m_streakNode, 2);
+    addStreak();
 }
 
 void RunCar::removeStreak() {
@@ -455,11 +471,77 @@ void RunCar::removeStreak() {
     }
 }
 
+// ---- Portal passage
+
+Node& RunCar::carParent() const {
+    if (m_scene->m_portal && m_scene->m_portal->isOpen()) {
+        return *m_scene->m_portal->m_clippingNode;
+    }
+    return *m_scene->m_carLayer;
+}
+
+void RunCar::addStreak() {
+    const XY p = m_carSprite->getPosition();
+    m_streakNode->setPosition(p.x, p.y);
+    if (m_scene->m_portal && m_scene->m_portal->isOpen()) {
+        m_scene->m_portal->m_clippingNode->addChild(*m_streakNode, 0);
+    } else {
+        m_scene->m_node->addChild(*m_streakNode, kStreakZOrder);
+    }
+}
+
+void RunCar::passPortal() {
+    const Portal* portal = m_scene->m_portal;
+    if (!portal || !portal->isOpen()) {
+        return;
+    }
+    if (!portal->m_isStartPortalDead && portal->m_startRect.isContainsPoint(m_position) &&
+        !m_hasEnterPortal) {
+        m_hasEnterPortal = true;
+    } else if (m_hasEnterPortal && portal->m_startTriggerRect.isContainsPoint(m_position)) {
+        transfer();
+    } else if (portal->m_isStartPortalDead && !m_hasEnterPortal) {
+        // Outside every passage once the entry closes: back in sight on the car layer.
+        if (m_type != 0) {
+            m_carSprite->removeAllChildren();
+        }
+        moveNodeUnder(*m_node, *m_scene->m_carLayer, m_carID + 1);
+    }
+    if (portal->m_endRect.isContainsPoint(m_position)) {
+        m_timer->setTimer(kLeavePortalDelay, [weak = weak_from_this()] {
+            if (Ref<RunCar> car = weak.lock(); car && !car->m_isDead) {
+                car->m_hasEnterPortal = false;
+            }
+        });
+    }
+}
+
+void RunCar::transfer() {
+    const Portal* portal = m_scene->m_portal;
+    if (m_isDead || !spriteAlive() || !portal || !portal->isOpen()) {
+        return;
+    }
+    const Vec at = portal->m_transferPos;
+    const Vec to = portal->m_endPos;
+    m_carSprite->setPosition(at.x, at.y);
+    const double toward = std::atan2(to.y - at.y, to.x - at.x) * kDegPerRad;
+    const bool onLeftStraight = std::trunc(to.x) == std::trunc(m_geometry.m_leftX);
+    m_carSprite->setAngle(toward + (onLeftStraight ? 90 : -90));
+    if (m_streakNode && m_streakNode->alive()) {
+        m_streakNode->reset();
+        m_streakNode->setPosition(at.x, at.y);
+        moveNodeUnder(*m_streakNode, *portal->m_clippingNode, 0);
+    }
+}
+
 void RunCar::destroy() {
     if (m_isDead) {
         return;
     }
     m_isDead = true;
+    if (m_skill) {
+        m_skill->destroy();
+    }
     // The host keeps a touch listener past its node's removal.
     if (spriteAlive()) {
         if (Ref<TouchRecord> touch = getTouch(*m_carSprite)) {

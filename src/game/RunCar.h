@@ -17,6 +17,7 @@
 #include "engine/MotionStreak.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "game/Skill.h"
 #include "game/TrackGeometry.h"
 
 namespace cm {
@@ -48,6 +49,10 @@ public:
     static constexpr double kDefaultRunCarScale = 0.6;
     static constexpr double kFinishTipsHold = 5;
     static constexpr double kFinishTipsDelay = 1;
+    // A trail on the layout root: above the parking layer (1), below the car layer (3).
+    static constexpr int kStreakZOrder = 2;
+    // A passage ends this long after the car reached the exit's rect.
+    static constexpr double kLeavePortalDelay = 0.2;
 
     static std::shared_ptr<RunCar> create(GameScene& scene, const RunCarInfo& info);
 
@@ -61,8 +66,8 @@ public:
     void rewardGoldByFireTrack(double skillCD, double rewardRatio);
     void showRewardGold(const BigInt& gold, double delayTime = 0.4, double stopTime = 0,
                         std::optional<double> offsetY = std::nullopt);
-    // The portal skill's exit; nothing while no portal is open.
-    void transfer() {}
+    // Puts the car at the open portal's transfer point, facing its exit; nothing while none is open.
+    void transfer();
     void destroy();
 
     GameScene* m_scene = nullptr;
@@ -97,12 +102,20 @@ public:
     Ref<MotionStreak> m_streakNode;
     bool m_hasEnterPortal = false;
     std::unique_ptr<Timer> m_timer;
+    // The prestige car's skill; none for ordinary cars and phantoms.
+    std::unique_ptr<Skill> m_skill;
     bool m_isDead = false;
 
 private:
     void init(GameScene& scene, const RunCarInfo& info);
-    void initSkill(bool /*isFirstUnlock*/) {}
+    void initSkill(bool isFirstUnlock);
     void initTouchEvent();
+    // The open portal's entry, passage and exit, at the start of every step.
+    void passPortal();
+    // Where a new node or trail of the car hangs: under the open portal's clipping layer, else in the
+    // car layer or on the layout root.
+    Node& carParent() const;
+    void addStreak();
     void accelerateMove(float delta);
     void uniformMove(float delta);
     void setMotionStreak();

@@ -4,6 +4,9 @@
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
 #include "Dialogs/LevelUp.h"
+#include "Dialogs/LuckyStar_GiftBox.h"
+#include "Dialogs/LuckyStar_GolddenPig.h"
+#include "Dialogs/LuckyStar_Slot.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -18,6 +21,9 @@
 #include "game/LoadingScene.h"
 #include "game/LoginScene.h"
 #include "game/MenuScene.h"
+#include "game/Phantom.h"
+#include "game/Portal.h"
+#include "game/Skill.h"
 #include "game/TestScene.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
@@ -60,6 +66,9 @@ void registerDialogs() {
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
     registerDialog<Shop>();
+    registerDialog<LuckyStar_GiftBox>();
+    registerDialog<LuckyStar_GolddenPig>();
+    registerDialog<LuckyStar_Slot>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
@@ -67,8 +76,11 @@ void registerPanels() {
     registerPanel<ShopNode>();
 }
 
-// Skills by name, one line per skill.
-void registerSkills() {}
+// Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
+void registerSkills() {
+    registerSkill<Phantom>();
+    registerSkill<Portal>();
+}
 
 }  // namespace
 
@@ -96,6 +108,7 @@ void GameModule::load() {
 
 void GameModule::unload() {
     protectedCall(clearScreenMakers);
+    protectedCall(clearSkillMakers);
     protectedCall(dropSwappedDialogs);
     protectedCall([] { Scene::noticeQueue().clear(); });
     protectedCall(GuideManager::reset);

@@ -231,6 +231,71 @@ void paintSparkLine(cairo_t* cr, const Record& r, double w, double h) {
     }
 }
 
+// A golden piggy bank facing right: body, ear, snout, eye, coin slot and legs.
+void paintPig(cairo_t* cr, const Record& r, double w, double h) {
+    Rgba c = colorArg(r, "color", "#ffc93a");
+    Rgba ink = darker(c, 0.45);
+    double cx = w * 0.48, cy = h * 0.5, rx = w * 0.38, ry = h * 0.3;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, w * 0.025);
+    for (double x : {-0.55, -0.2, 0.2, 0.55}) {
+        cairo_rectangle(cr, cx + x * rx - w * 0.05, cy + ry * 0.6, w * 0.1, h * 0.2);
+        fillVertical(cr, cy + ry * 0.6, cy + ry * 0.6 + h * 0.2, c, darker(c, 0.2));
+        setColor(cr, ink);
+        cairo_stroke(cr);
+    }
+    cairo_move_to(cr, cx + rx * 0.25, cy - ry * 0.8);
+    cairo_line_to(cr, cx + rx * 0.45, cy - ry * 1.35);
+    cairo_line_to(cr, cx + rx * 0.7, cy - ry * 0.65);
+    cairo_close_path(cr);
+    setColor(cr, darker(c, 0.1));
+    cairo_fill_preserve(cr);
+    setColor(cr, ink);
+    cairo_stroke(cr);
+    ellipsePath(cr, cx, cy, rx, ry);
+    fillVertical(cr, cy - ry, cy + ry, lighter(c, 0.45), c);
+    setColor(cr, ink);
+    cairo_stroke(cr);
+    ellipsePath(cr, cx - rx * 0.25, cy - ry * 0.5, rx * 0.4, ry * 0.16);
+    setColor(cr, {1, 1, 1, 0.45});
+    cairo_fill(cr);
+    double sx = cx + rx * 0.98, sy = cy + ry * 0.1;
+    ellipsePath(cr, sx, sy, rx * 0.16, ry * 0.28);
+    setColor(cr, parseColor("#ffab6b"));
+    cairo_fill_preserve(cr);
+    setColor(cr, ink);
+    cairo_stroke(cr);
+    for (double dy : {-0.1, 0.12}) {
+        ellipsePath(cr, sx + rx * 0.03, sy + dy * ry, rx * 0.04, ry * 0.06);
+        setColor(cr, ink);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx + rx * 0.6, cy - ry * 0.3, rx * 0.07, 0, 2 * M_PI);
+    setColor(cr, parseColor("#1c2340"));
+    cairo_fill(cr);
+    cairo_rectangle(cr, cx - rx * 0.3, cy - ry * 0.98, rx * 0.5, ry * 0.1);
+    setColor(cr, ink);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - rx * 0.98, cy - ry * 0.1);
+    cairo_curve_to(cr, cx - rx * 1.2, cy - ry * 0.3, cx - rx * 1.2, cy + ry * 0.2, cx - rx * 1.08,
+                   cy - ry * 0.05);
+    cairo_stroke(cr);
+}
+
+// A slot lever's groove: a dark rounded slit with a light rim, standing upright.
+void paintGroove(cairo_t* cr, const Record& r, double w, double h) {
+    Rgba c = colorArg(r, "color", "#4a3a6b");
+    double rad = w * 0.45;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w / 2, rad + w * 0.05, rad, M_PI, 2 * M_PI);
+    cairo_arc(cr, w / 2, h - rad - w * 0.05, rad, 0, M_PI);
+    cairo_close_path(cr);
+    fillVertical(cr, 0, h, darker(c, 0.3), c);
+    setColor(cr, lighter(c, 0.5));
+    cairo_set_line_width(cr, w * 0.08);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 void addEffectPainters(std::map<std::string, Painter>& table) {
@@ -241,6 +306,8 @@ void addEffectPainters(std::map<std::string, Painter>& table) {
     table["slotitem"] = paintSlotItem;
     table["bulbs"] = paintBulbs;
     table["sparkline"] = paintSparkLine;
+    table["pig"] = paintPig;
+    table["groove"] = paintGroove;
 }
 
 }  // namespace cm::assets
