@@ -309,6 +309,16 @@ TEST_F(ShopTest, ThePrestigeTutorialMovesTheFingerBetweenTabAndRowAndGivesItBack
     runFor(0.5);
     EXPECT_FALSE(guide.hasFinger());
     EXPECT_EQ(scene().m_showingGuideId, 1301);
+
+    // A prestige under the guide sets its flag and does not send the finger back.
+    scene().openDialog("Shop");
+    runFor(0.5);
+    ASSERT_EQ(scene().m_showingGuideId, 1303);
+    tapRowButton(shop().m_prestigeItems.at(31).node, "button");
+    runFor(0.5);
+    EXPECT_TRUE(legion().guide["prestige1"]);
+    EXPECT_FALSE(isOpen("Shop"));
+    EXPECT_EQ(scene().m_showingGuideId, 1303);
 }
 
 using ShopPictureTest = test::GameGlFixture;
