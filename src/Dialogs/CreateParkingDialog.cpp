@@ -16,13 +16,7 @@ void CreateParkingDialog::initNode(const DialogInfo& /*info*/) {
     setCaption(*m_csNode->child("title"), "BuildnewParkingSpace");
     setCaption(*m_csNode->child("videoBtn")->child("text"), "freeBuild");
 
-    const double ratio = visible().width / GameScene::kDesignWidth;
-    Ref<Node> bg = m_csNode->child("bg");
-    Ref<Node> close = m_csNode->child("close");
-    const double width = bg->getContentWidth();
-    bg->setContentWidth(width * ratio);
-    close->setPositionX(0.5 * width * bg->getScale() * ratio - 12 -
-                        0.5 * close->getContentSize().width * close->getScale());
+    widenBackground(*this, visible().width / GameScene::kDesignWidth);
     // Its own key, so the offer is not counted as the gold boost's.
     SdkHelper::instance().logClickEvent("createParking_activate");
     runLightEffect(*m_csNode->child("brightNode"));

@@ -97,6 +97,23 @@ void runLightEffect(const Node& node) {
     }
 }
 
+void widenBackground(const Dialog& dialog, double ratio) {
+    Ref<Node> bg = dialog.m_csNode->child("bg");
+    Ref<Node> close = dialog.m_csNode->child("close");
+    const double width = bg->getContentWidth();
+    bg->setContentWidth(width * ratio);
+    close->setPositionX(0.5 * width * bg->getScale() * ratio - 12 -
+                        0.5 * close->getContentSize().width * close->getScale());
+}
+
+void placeSideBySide(Node& left, Node& right, double gap) {
+    const double l = left.getContentSize().width * left.getScale();
+    const double r = right.getContentSize().width * right.getScale();
+    const double w = l + gap + r;
+    left.setPositionX(-w / 2 + l / 2);
+    right.setPositionX(w / 2 - r / 2);
+}
+
 void setCloseButton(Dialog& dialog, Node& button) {
     setTouchEnded(button, [weak = dialog.weak_from_this()](TouchRecord&, const Vec&) {
         if (auto live = std::static_pointer_cast<Dialog>(weak.lock()); live && live->alive()) {

@@ -33,6 +33,13 @@ void setCaption(Node& sprite, std::string_view caption);
 // are left out.
 void runLightEffect(const Node& node);
 
+// The background `bg` widened by the ratio (visible width / 540) and the close button `close` set
+// 12 units in from its right edge.
+void widenBackground(const Dialog& dialog, double ratio);
+
+// The two nodes side by side, `gap` apart, centred on their parent's origin.
+void placeSideBySide(Node& left, Node& right, double gap);
+
 // A click on the button closes the dialog.
 void setCloseButton(Dialog& dialog, Node& button);
 

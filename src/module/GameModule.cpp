@@ -3,6 +3,7 @@
 #include "Dialogs/ConnectNetworkTips.h"
 #include "Dialogs/CreateParkingDialog.h"
 #include "Dialogs/Evaluate.h"
+#include "Dialogs/GoldBuff.h"
 #include "Dialogs/LevelUp.h"
 #include "Dialogs/LuckyStar_GiftBox.h"
 #include "Dialogs/LuckyStar_GolddenPig.h"
@@ -11,8 +12,11 @@
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
 #include "Dialogs/Shop.h"
+#include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
+#include "NodeUI/GoldBuffTab.h"
 #include "NodeUI/ShopNode.h"
+#include "NodeUI/SpeedTab.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
@@ -69,11 +73,15 @@ void registerDialogs() {
     registerDialog<LuckyStar_GiftBox>();
     registerDialog<LuckyStar_GolddenPig>();
     registerDialog<LuckyStar_Slot>();
+    registerDialog<SpeedBuff>();
+    registerDialog<GoldBuff>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
 void registerPanels() {
     registerPanel<ShopNode>();
+    registerPanel<SpeedTab>();
+    registerPanel<GoldBuffTab>();
 }
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.

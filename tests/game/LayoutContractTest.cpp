@@ -89,6 +89,8 @@ struct LayoutContractTest : test::NodeFixture {
         loadLabelModule();
         loadScrollViewModule();
         registerPanelClass<StandInPanel>("ShopNode");
+        registerPanelClass<StandInPanel>("SpeedTab");
+        registerPanelClass<StandInPanel>("GoldBuffTab");
         scene = runScene();
     }
     ~LayoutContractTest() override {

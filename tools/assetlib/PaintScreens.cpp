@@ -438,6 +438,28 @@ void paintLogo(cairo_t* cr, const Record& r, double w, double h) {
     centredText(cr, r.text("subtext", "MERGE"), w / 2, h * 0.76, w * 0.72, small);
 }
 
+// The speed dial's needle: a tapered blade pointing right from a round hub near the left edge
+// (the hub's centre is the picture's anchor, at a fifth of the height from the left).
+void paintNeedle(cairo_t* cr, const Record& r, double w, double h) {
+    Rgba c = colorArg(r, "color", "#ff5a4e");
+    const double hub = h * 0.45, cx = h * 0.5, cy = h / 2;
+    cairo_move_to(cr, cx, cy - h * 0.3);
+    cairo_line_to(cr, w - 2, cy);
+    cairo_line_to(cr, cx, cy + h * 0.3);
+    cairo_close_path(cr);
+    setColor(cr, darker(c, 0.45));
+    cairo_set_line_width(cr, h * 0.08);
+    cairo_stroke_preserve(cr);
+    fillVertical(cr, cy - h * 0.3, cy + h * 0.3, lighter(c, 0.35), c);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, hub, 0, 2 * M_PI);
+    setColor(cr, darker(c, 0.45));
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, hub * 0.7, 0, 2 * M_PI);
+    setColor(cr, colorArg(r, "hub", "#ffd23a"));
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 void addScreenPainters(std::map<std::string, Painter>& table) {
@@ -448,6 +470,7 @@ void addScreenPainters(std::map<std::string, Painter>& table) {
     table["bin"] = paintBin;
     table["badge"] = paintBadge;
     table["dial"] = paintDial;
+    table["needle"] = paintNeedle;
     table["video"] = paintVideo;
     table["goldboost"] = paintGoldBoost;
     table["viptab"] = paintVipTab;
