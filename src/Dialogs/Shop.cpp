@@ -39,6 +39,7 @@ constexpr double kTabHitWidth = 100;
 constexpr double kTabHitHeight = 50;
 constexpr double kTabMoveTime = 0.5;
 constexpr double kLackGoldLogCD = 1;
+constexpr double kSideBySideGap = 5;
 constexpr int kCarOnSale = 1;
 constexpr int kCarNeverOnSale = 4;
 // The scroll view's event that follows a movement of the list.
@@ -312,11 +313,7 @@ void Shop::updateDiamond() {
 }
 
 void Shop::fitPosition(Node& leftNode, Node& rightNode) {
-    const double wl = leftNode.getContentSize().width * leftNode.getScaleX();
-    const double wr = rightNode.getContentSize().width * rightNode.getScaleX();
-    const double w = wl + wr;
-    leftNode.setPositionX(-w / 2 + wl / 2 - 2.5);
-    rightNode.setPositionX(w / 2 - wr / 2 + 2.5);
+    placeSideBySide(leftNode, rightNode, kSideBySideGap);
 }
 
 // ---- Rows and list buttons
