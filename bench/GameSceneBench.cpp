@@ -37,8 +37,9 @@ namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kWarmUpFrames = 120;
 
-// Level 30: 16 slots full of cars 15..30, cars on the ten lowest slots, spread over the track.
-std::string lateGameRecord() {
+// Level 30: 16 slots full of cars 15..30, cars on the ten lowest slots, spread over the track; `extra`
+// adds fields.
+std::string lateGameRecord(const std::string& extra = {}) {
     std::string stop;
     std::string run;
     const double spots[10][2] = {{48, 600},  {48, 400},  {150, 862}, {270, 862}, {390, 162},
@@ -59,7 +60,8 @@ std::string lateGameRecord() {
     return "{[\"level\"]=30,[\"highestCarID\"]=30,[\"gold\"]=\"123456789012\",[\"stopCars\"]={" + stop +
            "},[\"runCars\"]={" + run +
            "},[\"speedBuff\"]={[\"level\"]=1,[\"multiply\"]=2,[\"duration\"]=1000000},"
-           "[\"guide\"]={[\"newbieGuide\"]=true,[\"mergeCar\"]=true}}";
+           "[\"guide\"]={[\"newbieGuide\"]=true,[\"mergeCar\"]=true}" +
+           extra + "}";
 }
 
 struct MainScreen {
@@ -113,18 +115,27 @@ struct MainScreen {
     cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
 };
 
-void GameSceneFrameNull(benchmark::State& state) {
-    MainScreen screen;
-    cm::host::NullBackend backend;
-    // The cars take off and spread before the figures start.
+// The measured frames on the null backend, after the cars have taken off and spread: the game's update
+// plus building the draw list. False when the main screen did not start.
+bool measureNullFrames(benchmark::State& state, MainScreen& screen, cm::host::NullBackend& backend,
+                       cm::host::DrawList& list) {
     if (!screen.open(state, backend, kWarmUpFrames)) {
-        return;
+        return false;
     }
-    cm::host::DrawList list;
     for (auto _ : state) {
         screen.host.frame(kFrame);
         list.build(cm::Director::getInstance().sceneGraph().runningScene());
         benchmark::DoNotOptimize(list.vertices().data());
+    }
+    return true;
+}
+
+void GameSceneFrameNull(benchmark::State& state) {
+    MainScreen screen;
+    cm::host::NullBackend backend;
+    cm::host::DrawList list;
+    if (!measureNullFrames(state, screen, backend, list)) {
+        return;
     }
     state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
     state.counters["quads"] = static_cast<double>(list.quadCount());
@@ -259,5 +270,35 @@ void PurchaseTapToParkedCar(benchmark::State& state) {
     }
 }
 BENCHMARK(PurchaseTapToParkedCar)->Unit(benchmark::kMicrosecond);
+
+// The late-game frame with the five prestige cars 31..35 at the top skill level, spread over the track,
+// each with its skill (a skill whose maker is not entered leaves its car without one: the counter says
+// how many run).
+void GameSceneFrameFivePrestigeCarsNull(benchmark::State& state) {
+    std::string prestige = ",[\"prestigeCars\"]={";
+    const double spots[5][2] = {{492, 400}, {48, 600}, {300, 862}, {270, 162}, {492, 650}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string id = std::to_string(31 + i);
+        prestige += std::string(i > 0 ? "," : "") + "[" + id + "]={[\"carID\"]=" + id +
+                    ",[\"level\"]=200,[\"skillLevel\"]=20,[\"x\"]=" + std::to_string(spots[i][0]) +
+                    ",[\"y\"]=" + std::to_string(spots[i][1]) + "}";
+    }
+    MainScreen screen(lateGameRecord(prestige + "}"));
+    cm::host::NullBackend backend;
+    // The warm-up is long enough for the fire trail to reach its full length.
+    cm::host::DrawList list;
+    if (!measureNullFrames(state, screen, backend, list)) {
+        return;
+    }
+    int skills = 0;
+    for (const auto& [carID, car] : screen.scene()->m_prestigeCars) {
+        skills += car->m_skill ? 1 : 0;
+    }
+    state.counters["prestige_cars"] = static_cast<double>(screen.scene()->m_prestigeCars.size());
+    state.counters["skills"] = skills;
+    state.counters["phantoms"] = screen.scene()->m_phantomCount;
+    state.counters["quads"] = static_cast<double>(list.quadCount());
+}
+BENCHMARK(GameSceneFrameFivePrestigeCarsNull)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,13 +50,13 @@ GameScene* mainScene() {
     return dynamic_cast<GameScene*>(g_scene().get());
 }
 
-void showVideoWhenOnline(const std::string& pointID) {
+void showVideoWhenOnline(const std::string& pointID, const AdsVideoArg& arg) {
     GameScene* scene = mainScene();
     if (scene && !scene->m_isNetworkOk) {
         scene->showConnetNetworkTips();
         return;
     }
-    AdsHelper::instance().showVideo(pointID);
+    AdsHelper::instance().showVideo(pointID, arg);
 }
 
 void loadCentredLayout(Dialog& dialog, const char* layout) {

@@ -8,6 +8,7 @@
 
 #include "core/BigInt.h"
 #include "engine/Node.h"
+#include "services/AdsHelper.h"
 
 namespace cm {
 
@@ -45,7 +46,7 @@ void setCloseButton(Dialog& dialog, Node& button);
 
 // Asks for the ad point's video; while the main screen has no network it opens the network notice
 // instead and asks for nothing.
-void showVideoWhenOnline(const std::string& pointID);
+void showVideoWhenOnline(const std::string& pointID, const AdsVideoArg& arg = {});
 
 // The number part of a letter-unit amount counting from one amount to another: each step is written
 // with as many decimals as the target's number part has, followed by the target's unit letters.

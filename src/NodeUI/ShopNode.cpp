@@ -1,6 +1,6 @@
 #include "NodeUI/ShopNode.h"
 
-#include "core/MathExt.h"
+#include "Dialogs/LevelUpCar.h"
 #include "core/Setting.h"
 #include "engine/NodeTouch.h"
 #include "engine/SceneManager.h"
@@ -121,14 +121,7 @@ int ShopNode::getLowestPriceCarID() const {
 }
 
 int ShopNode::getRandomUpLevel(int carID) {
-    const bool coin = mathx::randomSource().draw(0, 1) == 0;
-    if (carID <= 5) {
-        return coin ? 3 : 4;
-    }
-    if (carID <= 10) {
-        return coin ? 2 : 3;
-    }
-    return 2;
+    return LevelUpCar::getRandomUpLevel(carID);
 }
 
 bool ShopNode::canShowOneKeyAd() {

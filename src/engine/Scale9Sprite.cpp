@@ -8,6 +8,19 @@
 
 namespace cm {
 
+namespace {
+
+// The frame of that name in a loaded atlas, else the image file.
+void showPicture(host::Scale9Sprite& sprite, const std::string& key, host::Rect2 insets) {
+    if (SpriteFrameCache::Frame frame = SpriteFrameCache::getInstance().frame(key)) {
+        sprite.setSpriteFrame(frame, insets);
+    } else {
+        sprite.setTexture(TextureCache::getInstance().addImage(key), insets);
+    }
+}
+
+}  // namespace
+
 host::Handle Scale9Sprite::createNode() {
     return makeHost<host::Scale9Sprite>();
 }
@@ -16,12 +29,18 @@ host::Handle Scale9Sprite::createNode(std::string_view name, const Rect& capInse
     const std::string key(name);
     const host::Rect2 insets{capInsets.x, capInsets.y, capInsets.width, capInsets.height};
     host::Scale9Sprite& sprite = hostGraph().create<host::Scale9Sprite>();
-    if (SpriteFrameCache::Frame frame = SpriteFrameCache::getInstance().frame(key)) {
-        sprite.setSpriteFrame(frame, insets);
-    } else {
-        sprite.setTexture(TextureCache::getInstance().addImage(key), insets);
-    }
+    showPicture(sprite, key, insets);
     return sprite.handle();
+}
+
+void Scale9Sprite::setImage(std::string_view name) {
+    host::Scale9Sprite* sprite = hostSprite();
+    if (!sprite) {
+        return;
+    }
+    const host::Size2 size = sprite->contentSize();
+    showPicture(*sprite, std::string(name), sprite->capInsets());
+    sprite->setContentSize(size);
 }
 
 host::Scale9Sprite* Scale9Sprite::hostSprite() const {

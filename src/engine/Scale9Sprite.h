@@ -27,6 +27,8 @@ public:
     // A name that is neither a frame nor a readable image shows the placeholder (logged).
     static host::Handle createNode(std::string_view name, const Rect& capInsets = Rect());
 
+    // Another picture in the same content size and cap insets (a button that turns gray).
+    void setImage(std::string_view name);
     void setCapInsets(double x, double y, double width, double height);
     Rect getCapInsets() const;
     void setFlippedX(bool flag);

@@ -368,7 +368,7 @@ void GameScene::onKeyDown(const std::string& keyCode) {
         DialogInfo info;
         if (keyCode == "1") {
             info.offlineReward = BigInt{1984LL};
-        } else if (keyCode == "5") {
+        } else if (keyCode == "3" || keyCode == "5") {
             info.carID = 2;
         } else if (keyCode == "A") {
             info.newCarID = 10;

@@ -14,6 +14,8 @@
 //   GameSceneStates.cpp   VIP, banner and no-ads, network and its notice, snow, the gold-boost tab
 //   GameSceneOffline.cpp  the offline earnings offer and the prize-wheel button
 //   GameSceneLuckyStar.cpp the lucky star: its arming, flight, touch and prizes
+//   GameSceneSetting.cpp  the settings drawer
+//   GameScenePrestige.cpp prestige cars on the track, their skill values, the fly-in, the phantoms
 // Members that later features fill are declared here with bodies that change nothing.
 
 #include <map>
@@ -98,7 +100,8 @@ public:
     // ---- Entry steps
     void initUI();
     void initLabel();
-    void initSettingMenu() {}
+    // The settings drawer, once per run (GameSceneSetting.cpp).
+    void initSettingMenu();
     void initRecycleBin();
     void initTouchEvent() {}
     void initListener();
@@ -183,13 +186,15 @@ public:
     void levelUpStopCar(const StopCarInfo& info);
     // The text of a key in the current language; empty when the table has none.
     static const std::string& textOf(const std::string& key);
-    // ---- prestige cars and skills
-    void setupPrestigeCars() {}
-    void showUnlockPrestigeCar(const UnlockPrestigeInfo& /*info*/) {}
-    void updateSkillAttr(int /*carID*/) {}
-    void removePhantom(const std::string& /*key*/) {}
+    // ---- prestige cars and skills (GameScenePrestige.cpp)
+    // Every unlocked prestige car onto the track, at its saved place, but the one left out.
+    void setupPrestigeCars(std::optional<int> notCreateCarID = std::nullopt);
+    void showUnlockPrestigeCar(const UnlockPrestigeInfo& info);
+    // The car's skill takes the row of its skill level; without a row it keeps its values.
+    void updateSkillAttr(int carID);
+    void removePhantom(const std::string& key);
     // Virtual so that a test scene can watch the phantom skill's splits.
-    virtual void createPhantom(const RunCarInfo& /*info*/) {}
+    virtual void createPhantom(const RunCarInfo& info);
     // ---- gift boxes, reward cars, lucky star
     void setUpOldBoxs();
     void setupGiftBoxs();
@@ -222,6 +227,8 @@ public:
     void updateVipTab();
     void checkOfflineReward();
     void checkVip();
+    // A touch on the VIP tab opens the subscription page (the tab is kept hidden).
+    void initVipTab();
     void onSubscribe();
     void onUnsubscribe();
     void updateVipState();

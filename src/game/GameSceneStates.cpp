@@ -8,7 +8,10 @@
 #include "core/Log.h"
 #include "core/NativeCall.h"
 #include "core/Setting.h"
+#include "engine/NodeTouch.h"
 #include "engine/Particle.h"
+#include "engine/SceneManager.h"
+#include "engine/TouchRecord.h"
 #include "game/GameScene.h"
 #include "player/Player.h"
 #include "screen/Dialog.h"
@@ -30,7 +33,25 @@ bool remoteSwitchOn(const char* block) {
 
 // ---- VIP
 
+void GameScene::initVipTab() {
+    Ref<Node> tab = m_node->child("vipTab");
+    if (!tab || getTouch(*tab)) {
+        return;
+    }
+    setTouchEnded(
+        *tab,
+        [](TouchRecord&, const Vec&) {
+            if (auto* scene = dynamic_cast<GameScene*>(g_scene().get())) {
+                DialogInfo info;
+                info.openKey = "vipTab";
+                scene->openDialog("Vip", info);
+            }
+        },
+        tab->child("bg"));
+}
+
 void GameScene::checkVip() {
+    initVipTab();
     PayHelper::instance().queryPurchases();
     setTimer(
         kVipQueryInterval, [](SceneNode&) { PayHelper::instance().queryPurchases(); }, {}, 0);

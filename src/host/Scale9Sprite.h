@@ -22,6 +22,7 @@ public:
     void setCapInsets(Rect2 capInsets) { m_insets = capInsets; }
     Rect2 capInsets() const { return m_insets; }
     const Texture* texture() const { return m_frame ? m_frame->texture.get() : nullptr; }
+    const SpriteFrame* frame() const { return m_frame.get(); }
     bool isFlippedX() const { return m_flipX; }
     void setFlippedX(bool f) { m_flipX = f; }
     BlendFunc blendFunc() const { return m_blend; }

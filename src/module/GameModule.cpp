@@ -8,6 +8,7 @@
 #include "Dialogs/LuckyStar_GiftBox.h"
 #include "Dialogs/LuckyStar_GolddenPig.h"
 #include "Dialogs/LuckyStar_Slot.h"
+#include "Dialogs/LevelUpCar.h"
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
@@ -15,11 +16,14 @@
 #include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/GoldBuffTab.h"
+#include "Dialogs/Vip.h"
+#include "NodeUI/SettingPage.h"
 #include "NodeUI/ShopNode.h"
 #include "NodeUI/SpeedTab.h"
 #include "core/Log.h"
 #include "engine/EngineBase.h"
 #include "engine/SceneManager.h"
+#include "game/FireTrack.h"
 #include "game/GameScene.h"
 #include "game/GuideManager.h"
 #include "game/LoadingScene.h"
@@ -28,7 +32,9 @@
 #include "game/Phantom.h"
 #include "game/Portal.h"
 #include "game/Skill.h"
+#include "game/StrongWind.h"
 #include "game/TestScene.h"
+#include "game/Thunder.h"
 #include "physics/PhysicsError.h"
 #include "physics/PhysicsModule.h"
 #include "player/PlayerModule.h"
@@ -75,6 +81,8 @@ void registerDialogs() {
     registerDialog<LuckyStar_Slot>();
     registerDialog<SpeedBuff>();
     registerDialog<GoldBuff>();
+    registerDialog<Vip>();
+    registerDialog<LevelUpCar>();
 }
 
 // Panels by "NodeUI.<name>": registerPanel<SpeedTab>() and the like, one line per panel.
@@ -82,10 +90,14 @@ void registerPanels() {
     registerPanel<ShopNode>();
     registerPanel<SpeedTab>();
     registerPanel<GoldBuffTab>();
+    registerPanel<SettingPage>();
 }
 
 // Skills by name (the car rows' `skillID`): registerSkill<FireTrack>() and the like, one line per skill.
 void registerSkills() {
+    registerSkill<FireTrack>();
+    registerSkill<StrongWind>();
+    registerSkill<Thunder>();
     registerSkill<Phantom>();
     registerSkill<Portal>();
 }

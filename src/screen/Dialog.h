@@ -49,6 +49,8 @@ struct DialogInfo {
     std::optional<int> carLimit;
     // "OfflineReward": the gold to pay.
     std::optional<BigInt> offlineReward;
+    // "Vip": where the page was opened from, for analytics.
+    std::optional<std::string> openKey;
 };
 
 // A dialog class names its module "Dialogs.<name>" in kModuleName.

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "game/GameScene.h"
+#include "host/Scale9Sprite.h"
 #include "host/Sprite.h"
 #include "player/Player.h"
 #include "screen/Dialog.h"
@@ -40,11 +41,15 @@ struct MainScreenDialogs : GameFixture {
         const Rect box = node.getBoundingBox();
         tap(static_cast<float>(box.x + box.width / 2), static_cast<float>(box.y + box.height / 2));
     }
-    // The sprite shows the picture of that name.
+    // The sprite (or nine-slice sprite) shows the picture of that name.
     static bool shows(const Node& node, std::string_view name) {
         Ref<Sprite> probe = Sprite::create(name);
-        const auto* shown = node.nativeAs<host::Sprite>();
         const auto* wanted = probe->nativeAs<host::Sprite>();
+        if (const auto* slices = node.nativeAs<host::Scale9Sprite>()) {
+            return wanted && slices->frame() && slices->texture() == wanted->texture() &&
+                   slices->frame()->rect == wanted->textureRect();
+        }
+        const auto* shown = node.nativeAs<host::Sprite>();
         return shown && wanted && shown->texture() == wanted->texture() &&
                shown->textureRect() == wanted->textureRect();
     }
