@@ -172,6 +172,10 @@ TEST_F(ShopTest, CountedTapsOpenTheUpgradeOfferFromTheFourthAndAFullGridBuysNoth
         reset = reset || counts[i] == 0;
     }
     EXPECT_TRUE(reset);
+    runFor(0.5);
+    EXPECT_TRUE(isOpen("LevelUpCar"));
+    scene().closeDialog("LevelUpCar");
+    runFor(0.5);
 
     // No free slot: the tip, and neither the count nor a purchase.
     while (const std::optional<int> slot = scene().getEmptyParkingSpace()) {
