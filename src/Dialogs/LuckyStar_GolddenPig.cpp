@@ -111,6 +111,7 @@ void LuckyStar_GolddenPig::onOpen() {
             GuideManager::instance().removeFinger();
         }
     }
+    GuideManager::instance().showGuide(kGuideID);
 }
 
 void LuckyStar_GolddenPig::initTouchEvent() {

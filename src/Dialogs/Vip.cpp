@@ -203,11 +203,9 @@ void Vip::onClose() {
     GameScene* scene = mainScene();
     if (m_hasGuideFinger) {
         m_hasGuideFinger = false;
-        GuideManager::instance().removeFinger();
-        // The VIP step draws nothing: it only waits again as the showing step.
-        if (scene && !scene->m_showingGuideId) {
-            scene->m_showingGuideId = kGuideStep;
-        }
+        GuideManager& guide = GuideManager::instance();
+        guide.removeFinger();
+        guide.showGuide(kGuideStep);
     }
     if (scene) {
         scene->showBanner();

@@ -7,6 +7,12 @@ namespace {
 constexpr ChildUse kPicture = ChildUse::Picture;
 constexpr ChildUse kResizable = ChildUse::Resizable;
 
+// The shop's decoration and discount-card rows.
+const std::vector<ChildRead> kShopUpgradeRow = {
+    {"icon", kPicture},     {"name"}, {"descText"}, {"level"}, {"button"}, {"button/bg", kPicture},
+    {"button/diamondIcon"},
+};
+
 }  // namespace
 
 const std::vector<LayoutContract>& layoutContracts() {
@@ -217,6 +223,82 @@ const std::vector<LayoutContract>& layoutContracts() {
                 {"yellowLight"},
             },
             {{"title", "roullte_title", "titleBg"}, {"button/text", "GO", "button/bg"}},
+        },
+        {
+            "GameScene/NodeUI/Shop",
+            {
+                {"close"},
+                {"bg", kResizable},
+                {"topBg"},
+                {"carTab"},
+                {"carTab/text"},
+                {"prestigeTab"},
+                {"prestigeTab/text"},
+                {"shopTab"},
+                {"shopTab/text"},
+                {"tabBg", kResizable},
+                {"carTabNode"},
+                {"carTabNode/scrollView"},
+                {"prestigeTabNode"},
+                {"shopTabNode"},
+                {"shopTabNode/scrollView"},
+                {"goldNode"},
+                {"goldNode/bg", kResizable},
+                {"diamondNode"},
+                {"diamondNode/bg", kResizable},
+            },
+            {},
+        },
+        {
+            "GameScene/NodeUI/Shop_CarItem",
+            {
+                {"car", kPicture},
+                {"name"},
+                {"buyCarBtn"},
+                {"buyCarBtn/bg", kPicture},
+                {"buyCarBtn/goldIcon", kPicture},
+                {"videoBtn"},
+                {"videoBtn/bg"},
+                {"videoBtn/textIcon", kPicture},
+                {"attrNode/revenue/bar", kPicture},
+                {"attrNode/speed/bar", kPicture},
+                {"discountTip"},
+            },
+            {{"videoBtn/textIcon", "free", "videoBtn/bg"}},
+        },
+        {"GameScene/NodeUI/Shop_PrestigeItemScrollView", {{"scrollView"}}, {}},
+        {
+            "GameScene/NodeUI/Shop_PrestigeItem",
+            {
+                {"car", kPicture},
+                {"name"},
+                {"bg"},
+                {"topShadow"},
+                {"button"},
+                {"button/bg", kPicture},
+                {"button/goldIcon"},
+                {"button/text", kPicture},
+                {"attrNode/skillLv/bar", kPicture},
+                {"attrNode/skillLv/icon", kPicture},
+                {"attrNode/revenue/bar", kPicture},
+                {"attrNode/speed/bar", kPicture},
+            },
+            {{"button/text", "UnlockText", "button/bg"}},
+        },
+        {
+            "GameScene/NodeUI/Shop_RechargeItem",
+            {{"name"}, {"icon", kPicture}, {"descText"}, {"button"}, {"button/bg"}, {"button/videoIcon"}},
+            {},
+        },
+        {
+            "GameScene/NodeUI/Shop_TrackEquipItem",
+            kShopUpgradeRow,
+            {},
+        },
+        {
+            "GameScene/NodeUI/Shop_DiscountItem",
+            kShopUpgradeRow,
+            {},
         },
         {
             "GameScene/NodeUI/LuckyStar_GiftBox",

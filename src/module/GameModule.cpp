@@ -12,6 +12,7 @@
 #include "Dialogs/OfflineReward.h"
 #include "Dialogs/RewardCar.h"
 #include "Dialogs/Roullte.h"
+#include "Dialogs/Shop.h"
 #include "Dialogs/SpeedBuff.h"
 #include "Dialogs/UnlockCar.h"
 #include "NodeUI/GoldBuffTab.h"
@@ -74,6 +75,7 @@ void registerDialogs() {
     registerDialog<Evaluate>();
     registerDialog<OfflineReward>();
     registerDialog<Roullte>();
+    registerDialog<Shop>();
     registerDialog<LuckyStar_GiftBox>();
     registerDialog<LuckyStar_GolddenPig>();
     registerDialog<LuckyStar_Slot>();

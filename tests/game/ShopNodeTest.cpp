@@ -1,5 +1,5 @@
 // The shop buttons panel on the started game: which car the buy button sells, its refusals, the
-// video offer after five plain purchases, and the shop button kept away while no shop dialog exists.
+// video offer after five plain purchases, and the shop button kept away below the shop's level.
 
 #include "NodeUI/ShopNode.h"
 
@@ -95,8 +95,8 @@ TEST_F(ShopNodeTest, TheForcedShopVideoNeedsSixOpeningsPlayTimeNoCoolDownAndNoNo
     EXPECT_FALSE(shop().canShowOpenShopAd());
 }
 
-TEST_F(ShopNodeTest, TheShopButtonStaysAwayWhileTheGameHasNoShopDialog) {
-    ASSERT_TRUE(startWith(R"({"level": 6})"));
+TEST_F(ShopNodeTest, TheShopButtonStaysAwayBelowTheShopsLevel) {
+    ASSERT_TRUE(startWith(R"({"level": 4})"));
     EXPECT_FALSE(shop().m_shopBtn->isVisible());
     EXPECT_DOUBLE_EQ(shop().m_buyCarBtn->getPositionX(), 0);
     EXPECT_DOUBLE_EQ(shop().getPositionX(), 270);
