@@ -68,6 +68,9 @@ void Application::init() {
     m_updateList.clear();
     m_listenerList.clear();
     m_pressKeys.clear();
+    if (m_hooks.joinUpdateList) {
+        m_hooks.joinUpdateList(*this);
+    }
     g_setting().m_startTime = 0;
     m_timer = Timer::create(this);
 

@@ -45,6 +45,8 @@ struct ApplicationHooks {
     std::function<void()> initVisible;
     // Audio service: starts, handed the application.
     std::function<void(Application&)> initAudio;
+    // Engine modules loaded before init: join the update set that init has just emptied.
+    std::function<void(Application&)> joinUpdateList;
     // Scene manager: runs a scene module by name. Unset: no scene module is known, which throws.
     std::function<void(const std::string&)> runWithSceneName;
     // Scene manager: replaces the running scene by a bare one whose timer of `delay` s runs the

@@ -536,9 +536,18 @@ void loadLayoutModule() {
     Node::setLayoutPass(doLayout);
     setAutoChildClassResolver(
         [](host::Handle handle, const NodeClass&) -> const NodeClass& { return getAutoChildClass(handle); });
+    // Layout animations step with the application; its init empties the update set, so the stepper
+    // joins again there.
     static TimelineStepper stepper;
     Application& app = Application::getInstance();
     app.addToUpdateList(stepper);
+    std::function<void(Application&)> joinEarlier = app.hooks().joinUpdateList;
+    app.hooks().joinUpdateList = [joinEarlier](Application& application) {
+        if (joinEarlier) {
+            joinEarlier(application);
+        }
+        application.addToUpdateList(stepper);
+    };
     std::function<void(bool)> earlier = app.hooks().clearCaches;
     app.hooks().clearCaches = [earlier](bool full) {
         if (earlier) {

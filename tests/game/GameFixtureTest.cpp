@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ActionTimeline.h"
+#include "engine/LayoutLoader.h"
+#include "engine/SceneManager.h"
 #include "player/Player.h"
 
 namespace cm {
@@ -22,6 +25,21 @@ TEST_F(GameFixtureTest, TheSeededRecordIsThePlayersAndTheDesktopAsksForTheMainSc
     EXPECT_EQ(player.m_legion->diamond.toString(), "3");
     EXPECT_GE(player.m_soleData.playTime, 50);
     EXPECT_TRUE(reachMainScreen() || loggedErrorContaining("no scene module \"GameScene\""));
+}
+
+// The layout loader is entered before the application's init empties the update set: its timelines
+// must still step with the frames.
+TEST_F(GameFixtureTest, LayoutAnimationsStepWithTheFramesOfTheStartedGame) {
+    ASSERT_TRUE(startGame());
+    ASSERT_TRUE(reachMainScreen());
+    const Ref<Node> finger = createFromCSFile("Common/NodeUI/Finger");
+    g_scene()->addChild(*finger);
+    playCSAnimation(*finger, "tap", true);
+    const auto timeline = actionTimelineOf(*finger);
+    ASSERT_TRUE(timeline);
+    const double before = timeline->currentFrame();
+    frames(10);
+    EXPECT_GT(timeline->currentFrame(), before);
 }
 
 }  // namespace
