@@ -48,6 +48,10 @@ void collectButtons(const Node& node, std::vector<Ref<Node>>& out) {
     }
 }
 
+int failureCount() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
 // Slots whose cars stand still and are free for a touch.
 bool isFree(const GameScene& scene, int parkingID) {
     const Ref<ParkingSlot> slot = scene.parkingSlot(parkingID);
@@ -352,6 +356,7 @@ std::string PlayBot::recordText() const {
 }
 
 bool PlayBot::checkInvariants() {
+    const int failuresBefore = failureCount();
     settle();
     const LegionData& record = legion();
     const std::string at = "after " + std::to_string(static_cast<int>(m_played / 60)) + " min";
@@ -424,7 +429,7 @@ bool PlayBot::checkInvariants() {
         EXPECT_EQ(SaveText::write(reread.toValue()), text) << at;
     }
     EXPECT_TRUE(errors.empty()) << at << ": " << (errors.empty() ? std::string() : errors.front());
-    return !::testing::Test::HasFailure();
+    return failureCount() == failuresBefore;
 }
 
 }  // namespace cm::test
