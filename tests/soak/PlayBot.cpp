@@ -1,5 +1,7 @@
 #include "soak/PlayBot.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -182,7 +184,29 @@ void PlayBot::act() {
         (void)acted;
     }
     settle();
-    frames(static_cast<int>(std::uniform_int_distribution<int>(6, 30)(rng)));
+    const int waits = std::uniform_int_distribution<int>(6, 30)(rng);
+    for (int i = 0; i < waits; ++i) {
+        timespec before{};
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        frame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        const double cpu = static_cast<double>(after.tv_sec - before.tv_sec) +
+                           static_cast<double>(after.tv_nsec - before.tv_nsec) * 1e-9;
+        // The first minutes load the pictures and layouts; they are counted apart.
+        if (m_played < 120) {
+            frameCpu.warmUpWorst = std::max(frameCpu.warmUpWorst, cpu);
+            continue;
+        }
+        ++frameCpu.frames;
+        frameCpu.over2ms += cpu > 0.002 ? 1 : 0;
+        if (cpu > frameCpu.worst) {
+            frameCpu.worst = cpu;
+            frameCpu.worstAt = "level " + std::to_string(legion().level) + ", " +
+                               std::to_string(scene().m_dialogList.size()) + " dialogs open, minute " +
+                               std::to_string(static_cast<int>(m_played / 60));
+        }
+    }
     noteBoxes();
 }
 

@@ -58,8 +58,19 @@ protected:
     // Parked + boxed + pending cars of the record.
     int carsInRecord() const;
 
+    // The CPU time of the frames the bot waits through between its touches (most frames), after the
+    // first two simulated minutes; the worst of those minutes apart.
+    struct FrameCpu {
+        double warmUpWorst = 0;
+        long long frames = 0;
+        long long over2ms = 0;
+        double worst = 0;
+        std::string worstAt;
+    };
+
     Ledger ledger;
     Tally tally;
+    FrameCpu frameCpu;
     std::mt19937_64 rng{kBotSeed};
 
 private:
