@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -60,6 +62,29 @@ protected:
         return {last, before};
     }
 
+    // How long a start takes until its first save.
+    int millisecondsToFirstSave(const std::string& log) {
+        const std::string scratch = dir.file("scratch/");
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = startDesktop({"--writable", scratch, "--bot", "0"}, log);
+        if (child < 0) {
+            return -1;
+        }
+        int waited = -1;
+        while (std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
+            if (std::filesystem::exists(scratch + "Data/LegionData")) {
+                waited = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(child, SIGKILL);
+        waitDesktop(child);
+        return waited;
+    }
+
     TempDir dir;
 
 private:
@@ -69,10 +94,14 @@ private:
 TEST_F(KillDuringPlayTest, EveryStartGoesOnFromTheLastOrTheOneBeforeLastRecord) {
     const int kills = envNumber("CM_KILL_COUNT", 30);
     std::mt19937 draw(static_cast<unsigned>(envNumber("CM_KILL_SEED", 1)));
-    // A start takes about a second, then a save comes every ten seconds of play (a fraction of a
-    // second here): the kills fall before, between and during the first saves.
-    std::uniform_int_distribution<int> moment(250, 2500);
     const std::string log = dir.file("run.log");
+    // A start takes a while (about a second on the plain build, more under the sanitizers), then a
+    // save comes every ten seconds of play (a fraction of a second here): the kills fall before,
+    // between and during the first saves of a run, measured on a scratch folder first.
+    const int firstSave = millisecondsToFirstSave(log);
+    ASSERT_GT(firstSave, 0) << fileText(log);
+    std::uniform_int_distribution<int> moment(firstSave / 5, firstSave * 2);
+    std::cout << "the first save came " << firstSave << " ms after the start\n";
     Saved last;
     Saved lastBackup;
     int saves = 0;
