@@ -23,7 +23,7 @@ TEST_F(PlayBotTest, AFreshRecordPlaysOnWithEveryInvariantHolding) {
     RecordProperty("level", legion().level);
     std::cout << "level " << legion().level << " highest car " << legion().highestCarID << " taps "
               << tally.taps << " drags " << tally.drags << " dialogs " << seen << "\n";
-    EXPECT_GE(legion().level, 10);
+    EXPECT_GE(legion().level, 12);
 }
 
 TEST_F(PlayBotTest, TheSameSeedAndTouchesEndInTheSameRecordAfterTenMinutes) {
