@@ -62,27 +62,18 @@ protected:
         return {last, before};
     }
 
-    // How long a start takes until its first save.
-    int millisecondsToFirstSave(const std::string& log) {
-        const std::string scratch = dir.file("scratch/");
+    // Waits (at most a minute) until the file's text is no longer `was`; the milliseconds waited, or -1.
+    static int waitForChange(const std::string& path, const std::string& was) {
         const auto start = std::chrono::steady_clock::now();
-        const pid_t child = startDesktop({"--writable", scratch, "--bot", "0"}, log);
-        if (child < 0) {
-            return -1;
-        }
-        int waited = -1;
         while (std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
-            if (std::filesystem::exists(scratch + "Data/LegionData")) {
-                waited = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - start)
-                                              .count());
-                break;
+            if (fileText(path) != was) {
+                return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        ::kill(child, SIGKILL);
-        waitDesktop(child);
-        return waited;
+        return -1;
     }
 
     TempDir dir;
@@ -95,13 +86,14 @@ TEST_F(KillDuringPlayTest, EveryStartGoesOnFromTheLastOrTheOneBeforeLastRecord) 
     const int kills = envNumber("CM_KILL_COUNT", 30);
     std::mt19937 draw(static_cast<unsigned>(envNumber("CM_KILL_SEED", 1)));
     const std::string log = dir.file("run.log");
-    // A start takes a while (about a second on the plain build, more under the sanitizers), then a
-    // save comes every ten seconds of play (a fraction of a second here): the kills fall before,
-    // between and during the first saves of a run, measured on a scratch folder first.
-    const int firstSave = millisecondsToFirstSave(log);
-    ASSERT_GT(firstSave, 0) << fileText(log);
-    std::uniform_int_distribution<int> moment(firstSave / 5, firstSave * 2);
-    std::cout << "the first save came " << firstSave << " ms after the start\n";
+    const std::string record = dir.file("Data/LegionData");
+    // A start takes a while (about a second on the plain build, more under the sanitizers), then
+    // saves at its login and every ten seconds of play (a fraction of a second here). One kill in four
+    // falls before the run's first save could come; the others wait for it and fall between or during
+    // the saves after it, up to a second and a half later.
+    std::uniform_int_distribution<int> early(0, 3);
+    std::uniform_int_distribution<int> later(0, 1500);
+    int firstSave = 1000;
     Saved last;
     Saved lastBackup;
     int saves = 0;
@@ -109,7 +101,14 @@ TEST_F(KillDuringPlayTest, EveryStartGoesOnFromTheLastOrTheOneBeforeLastRecord) 
         SCOPED_TRACE("kill " + std::to_string(kill));
         const pid_t child = startDesktop({"--writable", dir.path(), "--bot", std::to_string(kill)}, log);
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(moment(draw)));
+        if (early(draw) == 0) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, firstSave)(draw)));
+        } else {
+            const int waited = waitForChange(record, last.present ? fileText(record) : std::string());
+            firstSave = waited > 0 ? waited : firstSave;
+            std::this_thread::sleep_for(std::chrono::milliseconds(later(draw)));
+        }
         ::kill(child, SIGKILL);
         const int status = waitDesktop(child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
@@ -143,7 +142,7 @@ TEST_F(KillDuringPlayTest, EveryStartGoesOnFromTheLastOrTheOneBeforeLastRecord) 
     EXPECT_EQ(runDesktop({"--writable", dir.path(), "--frames", "60"}, log), 0) << fileText(log);
     const Saved final = onDisk().first;
     EXPECT_GE(final.starts, last.starts);
-    EXPECT_GT(saves, kills / 3) << "too few runs saved for the kills to test anything";
+    EXPECT_GE(saves, kills / 2) << "too few runs saved for the kills to test anything";
     std::cout << kills << " kills, " << saves << " runs saved, the record counts " << final.starts
               << " starts\n";
 }

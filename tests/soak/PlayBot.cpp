@@ -387,16 +387,15 @@ bool PlayBot::checkInvariants() {
     EXPECT_GE(record.gold, BigInt()) << at;
     EXPECT_GE(record.diamond, BigInt()) << at;
 
-    // Bought and merged as the game reported them to the phone.
-    int bought = 0;
-    int merged = 0;
+    // Bought and merged as the game reported them to the phone. The calls and log lines the harness
+    // keeps are let go here, so that a long run measures the game's memory, not the harness's.
     for (const RecordedCall& call : app.callsNamed("finishTask")) {
         const std::string task = call.args.empty() ? std::string() : call.args[0].toDisplayString();
-        bought += task == "buyPlane" ? 1 : 0;
-        merged += task == "mergePlane" ? 1 : 0;
+        ledger.bought += task == "buyPlane" ? 1 : 0;
+        ledger.merged += task == "mergePlane" ? 1 : 0;
     }
-    ledger.bought = bought;
-    ledger.merged = merged;
+    app.clearCalls();
+    lines.clear();
     EXPECT_EQ(carsInRecord(), ledger.expected())
         << at << ": start " << ledger.start << " bought " << ledger.bought << " merged " << ledger.merged
         << " sold " << ledger.sold << " granted " << ledger.granted;
