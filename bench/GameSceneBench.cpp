@@ -116,45 +116,6 @@ struct MainScreen {
     cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
 };
 
-void GameSceneFrameNull(benchmark::State& state) {
-    MainScreen screen;
-    cm::host::NullBackend backend;
-    // The cars take off and spread before the figures start.
-    if (!screen.open(state, backend, kWarmUpFrames)) {
-        return;
-    }
-    cm::host::DrawList list;
-    for (auto _ : state) {
-        screen.host.frame(kFrame);
-        list.build(cm::Director::getInstance().sceneGraph().runningScene());
-        benchmark::DoNotOptimize(list.vertices().data());
-    }
-    state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
-    state.counters["quads"] = static_cast<double>(list.quadCount());
-    state.counters["batches"] = static_cast<double>(list.batches().size());
-}
-BENCHMARK(GameSceneFrameNull)->Unit(benchmark::kMicrosecond);
-
-void GameSceneFrameGl(benchmark::State& state) {
-    MainScreen screen;
-    const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
-    if (!backend) {
-        return;
-    }
-    cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
-    if (!screen.open(state, *backend, kWarmUpFrames)) {
-        screen.close();
-        return;
-    }
-    for (auto _ : state) {
-        screen.host.frame(kFrame);
-    }
-    state.counters["draw_calls"] = backend->lastDrawCalls();
-    state.counters["batches"] = static_cast<double>(backend->drawList().batches().size());
-    screen.close();
-}
-BENCHMARK(GameSceneFrameGl)->Unit(benchmark::kMillisecond);
-
 // Each dialog of the game opened over the late-game main screen, past its opening animation.
 struct DialogCase {
     const char* name;
@@ -207,10 +168,12 @@ void DialogArgs(benchmark::internal::Benchmark* bench) {
     }
 }
 
-void DialogOverMainScreenNull(benchmark::State& state) {
+// Frames of the late-game main screen once its cars have taken off and spread, with the case's dialog
+// open over it when `withDialog`.
+void mainScreenFramesNull(benchmark::State& state, bool withDialog) {
     MainScreen screen;
     cm::host::NullBackend backend;
-    if (!screen.open(state, backend, kWarmUpFrames) || !openDialog(state, screen)) {
+    if (!screen.open(state, backend, kWarmUpFrames) || (withDialog && !openDialog(state, screen))) {
         return;
     }
     cm::host::DrawList list;
@@ -219,19 +182,19 @@ void DialogOverMainScreenNull(benchmark::State& state) {
         list.build(cm::Director::getInstance().sceneGraph().runningScene());
         benchmark::DoNotOptimize(list.vertices().data());
     }
+    state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
     state.counters["quads"] = static_cast<double>(list.quadCount());
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
-BENCHMARK(DialogOverMainScreenNull)->Apply(DialogArgs)->Unit(benchmark::kMicrosecond);
 
-void DialogOverMainScreenGl(benchmark::State& state) {
+void mainScreenFramesGl(benchmark::State& state, bool withDialog) {
     MainScreen screen;
     const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
     if (!backend) {
         return;
     }
     cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
-    if (!screen.open(state, *backend, kWarmUpFrames) || !openDialog(state, screen)) {
+    if (!screen.open(state, *backend, kWarmUpFrames) || (withDialog && !openDialog(state, screen))) {
         screen.close();
         return;
     }
@@ -241,6 +204,25 @@ void DialogOverMainScreenGl(benchmark::State& state) {
     state.counters["draw_calls"] = backend->lastDrawCalls();
     state.counters["batches"] = static_cast<double>(backend->drawList().batches().size());
     screen.close();
+}
+
+void GameSceneFrameNull(benchmark::State& state) {
+    mainScreenFramesNull(state, false);
+}
+BENCHMARK(GameSceneFrameNull)->Unit(benchmark::kMicrosecond);
+
+void GameSceneFrameGl(benchmark::State& state) {
+    mainScreenFramesGl(state, false);
+}
+BENCHMARK(GameSceneFrameGl)->Unit(benchmark::kMillisecond);
+
+void DialogOverMainScreenNull(benchmark::State& state) {
+    mainScreenFramesNull(state, true);
+}
+BENCHMARK(DialogOverMainScreenNull)->Apply(DialogArgs)->Unit(benchmark::kMicrosecond);
+
+void DialogOverMainScreenGl(benchmark::State& state) {
+    mainScreenFramesGl(state, true);
 }
 BENCHMARK(DialogOverMainScreenGl)->Apply(DialogArgs)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // The day-long soak: the bot plays CM_SOAK_HOURS simulated hours (skipped when unset) with every
-// invariant checked each simulated minute, and reports the resident memory sampled each hour, its
-// growth per hour after the first two, and the worst frame's CPU time. The figures are a report, not
-// a pass mark.
+// invariant checked each simulated minute, and reports the nodes on the screen and the resident
+// memory each hour, the memory's growth per hour after the first two, and the worst frame's CPU
+// time. The figures are a report, not a pass mark.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,6 +26,15 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The nodes of the running scene's tree.
+int nodesUnder(const Node& node) {
+    int count = 1;
+    for (const Ref<Node>& child : node.getChildren()) {
+        count += nodesUnder(*child);
+    }
+    return count;
+}
+
 class SoakTest : public PlayBot {};
 
 TEST_F(SoakTest, ADayOfPlayKeepsItsInvariantsAndItsMemory) {
@@ -39,9 +48,11 @@ TEST_F(SoakTest, ADayOfPlayKeepsItsInvariantsAndItsMemory) {
     for (double played = 0; played < hours; played += 1) {
         ASSERT_TRUE(playFor(3600 * std::min(1.0, hours - played)));
         resident.push_back(residentMegabytes());
-        std::printf("hour %.0f: level %d, highest car %d, resident %.1f MB, worst frame %.3f ms\n",
-                    played + 1, legion().level, legion().highestCarID, resident.back(),
-                    frameCpu.worst * 1000);
+        std::printf(
+            "hour %.0f: level %d, highest car %d, %d nodes on the screen, resident %.1f MB, worst frame "
+            "%.3f ms\n",
+            played + 1, legion().level, legion().highestCarID, nodesUnder(*g_scene()), resident.back(),
+            frameCpu.worst * 1000);
         std::fflush(stdout);
     }
     const size_t warm = std::min<size_t>(2, resident.size() - 1);
