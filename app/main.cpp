@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -33,16 +34,19 @@ struct Options {
     bool headless = false;
     int frames = -1;
     std::string screenshot;
+    std::optional<unsigned> botSeed;
 };
 
 constexpr std::string_view kUsage =
-    "usage: carmerge [--writable DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE]\n"
+    "usage: carmerge [--writable DIR] [--assets DIR] [--headless] [--frames N] [--screenshot FILE] "
+    "[--bot SEED]\n"
     "  --writable DIR     folder for saves and screenshots (default $CM_WRITABLE_DIR or the user's data "
     "folder)\n"
     "  --assets DIR       read-only game assets (default: the build's asset folder)\n"
     "  --headless         no window (offscreen)\n"
     "  --frames N         run N frames, then exit\n"
-    "  --screenshot FILE  write the last frame as a PNG\n";
+    "  --screenshot FILE  write the last frame as a PNG\n"
+    "  --bot SEED         play by itself: random taps and drags from the seed, frames as fast as they run\n";
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
@@ -57,7 +61,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         };
         if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--writable" || arg == "--assets" || arg == "--screenshot" || arg == "--frames") {
+        } else if (arg == "--writable" || arg == "--assets" || arg == "--screenshot" || arg == "--frames" ||
+                   arg == "--bot") {
             auto text = value();
             if (!text) {
                 return std::nullopt;
@@ -68,6 +73,15 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 options.assets = *text;
             } else if (arg == "--screenshot") {
                 options.screenshot = *text;
+            } else if (arg == "--bot") {
+                unsigned seed = 0;
+                auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), seed);
+                if (ec != std::errc() || end != text->data() + text->size()) {
+                    std::cerr << "carmerge: --bot takes a whole number as its seed, not \"" << *text
+                              << "\"\n";
+                    return std::nullopt;
+                }
+                options.botSeed = seed;
             } else {
                 auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), options.frames);
                 if (ec != std::errc() || end != text->data() + text->size() || options.frames < 0) {
@@ -139,6 +153,50 @@ bool checkAssetFolder(const std::string& assets) {
     return true;
 }
 
+// The frame loop of --bot: every half second of game time a tap or a drag between random points of
+// the design area, through the host as the window's touches come; frames of a fixed 1/60 s, unpaced.
+void runBot(cm::host::HostApp& host, unsigned seed, int maxFrames) {
+    constexpr float kFrame = 1.0f / 60;
+    constexpr int kGestureFrames = 30;
+    constexpr int kDragSteps = 6;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> across(0, 540);
+    std::uniform_real_distribution<float> up(0, 960);
+    host.start();
+    float fromX = 0;
+    float fromY = 0;
+    float toX = 0;
+    float toY = 0;
+    int step = -1;
+    for (int frame = 0; !host.exitRequested() && (maxFrames < 0 || frame < maxFrames); ++frame) {
+        if (step < 0 && frame % kGestureFrames == 0) {
+            fromX = across(random);
+            fromY = up(random);
+            host.onTouch(cm::host::TouchPhase::Began, fromX, fromY);
+            if (random() % 2 == 0) {
+                host.onTouch(cm::host::TouchPhase::Ended, fromX, fromY);
+            } else {
+                toX = across(random);
+                toY = up(random);
+                step = 1;
+            }
+        } else if (step > 0) {
+            const float t = static_cast<float>(step) / kDragSteps;
+            const float x = fromX + (toX - fromX) * t;
+            const float y = fromY + (toY - fromY) * t;
+            host.onTouch(cm::host::TouchPhase::Moved, x, y);
+            if (step == kDragSteps) {
+                host.onTouch(cm::host::TouchPhase::Ended, x, y);
+                step = -1;
+            } else {
+                ++step;
+            }
+        }
+        host.frame(kFrame);
+    }
+    host.shutdown();
+}
+
 // The error logger's console pause, for a desktop session with someone at the console.
 void consolePause() {
     std::fputs("press Enter to go on\n", stderr);
@@ -180,7 +238,8 @@ int main(int argc, char** argv) {
     }
     host.setBackend(backend.get());
 
-    const bool interactive = !options->headless && options->frames < 0 && isatty(STDIN_FILENO);
+    const bool interactive =
+        !options->headless && options->frames < 0 && !options->botSeed && isatty(STDIN_FILENO);
     if (interactive) {
         cm::setErrorPause(consolePause);
     }
@@ -208,7 +267,11 @@ int main(int argc, char** argv) {
     }
     host.setProgram(
         {[&bridge] { cm::startup(cm::GameModule::startupSteps(&bridge)); }, cm::GameModule::unload});
-    host.run({.maxFrames = options->frames, .paced = options->frames < 0});
+    if (options->botSeed) {
+        runBot(host, *options->botSeed, options->frames);
+    } else {
+        host.run({.maxFrames = options->frames, .paced = options->frames < 0});
+    }
 
     int status = 0;
     if (!options->screenshot.empty() && !backend->saveScreenshot(options->screenshot)) {

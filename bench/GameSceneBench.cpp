@@ -1,9 +1,10 @@
 // The main screen late in the game: level 30 with every slot full, the level's ten cars on the track,
 // each under the speed boost with its trail, and the HUD. Figures: CPU per frame for the game's update
 // plus building the draw list (null backend); the same frame on the headless GL renderer with its draw
-// calls; start-up to the main screen's first drawn frame, less the 0.5 s start delay; and on a grid of
-// two cars, a merge from the drop to the new car on its slot and a purchase from the buy button's
-// release to the parked car (game state with the effects started, not their animation).
+// calls; the same two with each dialog open over it; start-up to the main screen's first drawn frame, less
+// the 0.5 s start delay; and on a grid of two cars, a merge from the drop to the new car on its slot and a
+// purchase from the buy button's release to the parked car (game state with the effects started, not their
+// animation).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HeadlessGl.h"
 #include "NodeUI/ShopNode.h"
@@ -29,6 +31,7 @@
 #include "host/NullBackend.h"
 #include "module/GameModule.h"
 #include "player/Player.h"
+#include "screen/Dialog.h"
 
 namespace {
 
@@ -115,11 +118,72 @@ struct MainScreen {
     cm::GameScene* scene() const { return dynamic_cast<cm::GameScene*>(cm::g_scene().get()); }
 };
 
-// The measured frames on the null backend, after the cars have taken off and spread: the game's update
-// plus building the draw list. False when the main screen did not start.
+// Each dialog of the game opened over the late-game main screen, past its opening animation.
+struct DialogCase {
+    const char* name;
+    cm::DialogInfo info;
+};
+
+const std::vector<DialogCase>& dialogCases() {
+    static const std::vector<DialogCase> cases = [] {
+        std::vector<DialogCase> list;
+        auto add = [&list](const char* name, auto fill) {
+            cm::DialogInfo info;
+            fill(info);
+            list.push_back({name, info});
+        };
+        add("UnlockCar", [](cm::DialogInfo& i) { i.carID = 30; });
+        add("RewardCar", [](cm::DialogInfo& i) { i.carID = 29; });
+        add("LevelUp", [](cm::DialogInfo& i) {
+            i.parking = 1;
+            i.carLimit = 1;
+        });
+        add("OfflineReward", [](cm::DialogInfo& i) { i.offlineReward = cm::BigInt(123456789LL); });
+        add("Roullte", [](cm::DialogInfo&) {});
+        add("ConnectNetworkTips", [](cm::DialogInfo&) {});
+        add("CreateParkingDialog", [](cm::DialogInfo&) {});
+        add("Evaluate", [](cm::DialogInfo&) {});
+        add("Vip", [](cm::DialogInfo&) {});
+        add("LevelUpCar", [](cm::DialogInfo& i) { i.carID = 20; });
+        add("Shop", [](cm::DialogInfo&) {});
+        add("SpeedBuff", [](cm::DialogInfo&) {});
+        add("GoldBuff", [](cm::DialogInfo&) {});
+        add("LuckyStar_GiftBox", [](cm::DialogInfo&) {});
+        add("LuckyStar_GolddenPig", [](cm::DialogInfo&) {});
+        add("LuckyStar_Slot", [](cm::DialogInfo&) {});
+        return list;
+    }();
+    return cases;
+}
+
+// Opens the case's dialog over the started main screen and lets it open; false (skipped) when it does
+// not.
+bool openDialog(benchmark::State& state, MainScreen& screen) {
+    const DialogCase& c = dialogCases().at(static_cast<size_t>(state.range(0)));
+    state.SetLabel(c.name);
+    screen.scene()->openDialog(c.name, c.info);
+    for (int i = 0; i < 60; ++i) {
+        screen.host.frame(kFrame);
+    }
+    if (!screen.scene()->getDialog(c.name)) {
+        state.SkipWithError("the dialog did not open");
+        return false;
+    }
+    return true;
+}
+
+void DialogArgs(benchmark::internal::Benchmark* bench) {
+    for (size_t i = 0; i < dialogCases().size(); ++i) {
+        bench->Arg(static_cast<int64_t>(i));
+    }
+}
+
+// The measured frames on the null backend once the cars have taken off and spread, with the case's
+// dialog open over them when `withDialog`: the game's update plus building the draw list. False when
+// the main screen or the dialog did not start.
 bool measureNullFrames(benchmark::State& state, MainScreen& screen, cm::host::NullBackend& backend,
-                       cm::host::DrawList& list) {
-    if (!screen.open(state, backend, kWarmUpFrames)) {
+                       cm::host::DrawList& list, bool withDialog) {
+    if (!screen.open(state, backend, kWarmUpFrames) || (withDialog && !openDialog(state, screen))) {
         return false;
     }
     for (auto _ : state) {
@@ -130,27 +194,26 @@ bool measureNullFrames(benchmark::State& state, MainScreen& screen, cm::host::Nu
     return true;
 }
 
-void GameSceneFrameNull(benchmark::State& state) {
+void mainScreenFramesNull(benchmark::State& state, bool withDialog) {
     MainScreen screen;
     cm::host::NullBackend backend;
     cm::host::DrawList list;
-    if (!measureNullFrames(state, screen, backend, list)) {
+    if (!measureNullFrames(state, screen, backend, list, withDialog)) {
         return;
     }
     state.counters["cars"] = static_cast<double>(screen.scene()->m_runCars.size());
     state.counters["quads"] = static_cast<double>(list.quadCount());
     state.counters["batches"] = static_cast<double>(list.batches().size());
 }
-BENCHMARK(GameSceneFrameNull)->Unit(benchmark::kMicrosecond);
 
-void GameSceneFrameGl(benchmark::State& state) {
+void mainScreenFramesGl(benchmark::State& state, bool withDialog) {
     MainScreen screen;
     const auto backend = cm::bench::headlessBackend(state, cm::Director::getInstance().sceneGraph());
     if (!backend) {
         return;
     }
     cm::Director::getInstance().setOpenGLView(cm::GLView(backend->view()));
-    if (!screen.open(state, *backend, kWarmUpFrames)) {
+    if (!screen.open(state, *backend, kWarmUpFrames) || (withDialog && !openDialog(state, screen))) {
         screen.close();
         return;
     }
@@ -161,7 +224,26 @@ void GameSceneFrameGl(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(backend->drawList().batches().size());
     screen.close();
 }
+
+void GameSceneFrameNull(benchmark::State& state) {
+    mainScreenFramesNull(state, false);
+}
+BENCHMARK(GameSceneFrameNull)->Unit(benchmark::kMicrosecond);
+
+void GameSceneFrameGl(benchmark::State& state) {
+    mainScreenFramesGl(state, false);
+}
 BENCHMARK(GameSceneFrameGl)->Unit(benchmark::kMillisecond);
+
+void DialogOverMainScreenNull(benchmark::State& state) {
+    mainScreenFramesNull(state, true);
+}
+BENCHMARK(DialogOverMainScreenNull)->Apply(DialogArgs)->Unit(benchmark::kMicrosecond);
+
+void DialogOverMainScreenGl(benchmark::State& state) {
+    mainScreenFramesGl(state, true);
+}
+BENCHMARK(DialogOverMainScreenGl)->Apply(DialogArgs)->Unit(benchmark::kMillisecond);
 
 // The offscreen window is made outside the timing: the figure is the game's start.
 void StartupToMainScreen(benchmark::State& state) {
@@ -287,7 +369,7 @@ void GameSceneFrameFivePrestigeCarsNull(benchmark::State& state) {
     cm::host::NullBackend backend;
     // The warm-up is long enough for the fire trail to reach its full length.
     cm::host::DrawList list;
-    if (!measureNullFrames(state, screen, backend, list)) {
+    if (!measureNullFrames(state, screen, backend, list, false)) {
         return;
     }
     int skills = 0;

@@ -166,6 +166,11 @@ void GameScene::createGiftBox(int carID, int parkingID, const std::string& type,
 
 void GameScene::removeGiftBox(int parkingID) {
     m_player->m_legion->costGiftBox(parkingID);
+    // A box opened before its drop ended stopped the drop's last step, which takes the shadow away.
+    if (auto shadow = m_bottomShadows.find(parkingID); shadow != m_bottomShadows.end()) {
+        shadow->second->removeFromParent();
+        m_bottomShadows.erase(shadow);
+    }
     auto it = m_giftBoxs.find(parkingID);
     if (it == m_giftBoxs.end()) {
         return;

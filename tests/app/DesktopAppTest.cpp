@@ -114,5 +114,16 @@ TEST(DesktopApp, AnAssetFolderWithoutTheGamesAssetsStopsTheStartNamingIt) {
     }
 }
 
+TEST(DesktopApp, TheBotPlaysByItselfAndSavesAndASeedThatIsNoNumberStopsTheStart) {
+    test::TempDir dir;
+    const Outcome played =
+        runGame({"--bot", "5", "--frames", "900", "--writable", dir.path()}, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(played.status, 0) << played.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("Data/LegionData"))) << played.output;
+    const Outcome refused = runGame({"--bot", "five", "--frames", "1", "--writable", dir.path()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("--bot takes a whole number"), std::string::npos) << refused.output;
+}
+
 }  // namespace
 }  // namespace cm

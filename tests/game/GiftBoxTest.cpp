@@ -113,6 +113,23 @@ TEST_F(GiftBoxTest, AGridRebuildWhileABoxDropsTakesItsShadowAwayAndTheBoxStandsO
     EXPECT_EQ(s.m_giftBoxs.at(1)->getPosition(), s.parkingSlot(1)->getPosition());
 }
 
+TEST_F(GiftBoxTest, ABoxOpenedWhileItStillBouncesTakesItsDropShadowWithIt) {
+    ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 4, "guide": {"newbieGuide": true}})"));
+    GameScene& s = scene();
+    const int before = s.m_parkingLayer->getChildrenCount();
+    s.addGiftBox(2, 1, "", false);
+    EXPECT_EQ(s.m_bottomShadows.count(1), 1u);
+    // Landed, not yet done bouncing: the touch opens it.
+    runFor(0.3);
+    tapBox(1);
+    runFor(kOpening + 0.5);
+    ASSERT_EQ(s.m_stopCars.count(1), 1u);
+    EXPECT_TRUE(s.m_bottomShadows.empty());
+    // The car's own nodes join the layer; the shadow does not stay behind.
+    s.removeStopCar(1);
+    EXPECT_EQ(s.m_parkingLayer->getChildrenCount(), before);
+}
+
 TEST_F(GiftBoxTest, ASavedBoxStandsAgainAndATouchOpensItOnce) {
     ASSERT_TRUE(startWith(R"({"level": 3, "highestCarID": 4, "guide": {"newbieGuide": true},
         "stopCars": [{"carID": 1, "parkingID": 1}],
