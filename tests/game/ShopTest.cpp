@@ -343,6 +343,8 @@ TEST_P(ShopPictureTest, TheThreeTabs) {
     ASSERT_TRUE(reachMainScreen());
     auto& scene = dynamic_cast<GameScene&>(*g_scene());
     Player::instance().m_legion->addPrestigeCar(32);
+    // The car list opens at its start, whatever an earlier shop left.
+    Shop::scrollMemory().reset();
     scene.openDialog("Shop");
     runFor(1);
     auto& shop = dynamic_cast<Shop&>(*scene.getDialog("Shop"));
@@ -360,6 +362,11 @@ TEST_P(ShopPictureTest, TheThreeTabs) {
     ShopTest::reveal(*shop.m_discountCardItems.at(4).node);
     runFor(0.2);
     EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shop_cards_" + language + ".png"), 8, 0.01));
+    // The car tab's video offers (cars 6 and 8) and diamond prices (cars 9 and 10).
+    shop.showTab("carTab");
+    ShopTest::reveal(*shop.m_carItems.at(8).node);
+    runFor(0.5);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shop_offers_" + language + ".png"), 8, 0.01));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShopPictureTest, ::testing::Values("zh", "en"));
