@@ -534,6 +534,9 @@ void Shop::drawCarRow(int carID, CarItem& item) {
         const double percent = 10 + 70.0 * carID / 35;
         for (const char* bar : {"revenue", "speed"}) {
             Ref<Node> barNode = attr->child(bar)->child("bar");
+            // A picture put back shows whole, while the bar still holds its last percent: open the
+            // bar first so that it is cut again.
+            setPercent(barNode, 100);
             setImage(barNode, "GameScene/shop_attr_bar.png");
             setPercent(barNode, percent);
         }

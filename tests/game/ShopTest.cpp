@@ -329,23 +329,47 @@ TEST_F(ShopTest, ThePrestigeTutorialMovesTheFingerBetweenTabAndRowAndGivesItBack
     EXPECT_FALSE(guide.hasFinger());
 }
 
-using ShopPictureTest = test::GameGlFixture;
+// The three tabs drawn in each language, with owned and locked rows of every kind.
+struct ShopPictureTest : test::GameGlFixture, ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ShopPictureTest, TheCarTabAndThePrestigeTab) {
-    save.legion = kRichRecord;
+TEST_P(ShopPictureTest, TheThreeTabs) {
+    const std::string language = GetParam();
+    save.legion = R"({"level": 10, "gold": "1000000000", "diamond": "50", "highestCarID": 12,
+        "guide": {"newbieGuide": true}, "languageKey": ")" +
+                  language + R"(", "stopCars": [{"carID": 1, "parkingID": 1}, {"carID": 2, "parkingID": 2}],
+        "discountCards": [{"discount": 0.02, "level": 1}],
+        "trackEquips": [{"goldRewardRatio": 0.09, "level": 5}, {"goldRewardRatio": 0.06, "level": 2}]})";
     ASSERT_TRUE(startGame());
     ASSERT_TRUE(reachMainScreen());
     auto& scene = dynamic_cast<GameScene&>(*g_scene());
+    Player::instance().m_legion->addPrestigeCar(32);
+    // The car list opens at its start, whatever an earlier shop left.
+    Shop::scrollMemory().reset();
     scene.openDialog("Shop");
     runFor(1);
-    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shopCarTab.png"), 8, 0.01));
     auto& shop = dynamic_cast<Shop&>(*scene.getDialog("Shop"));
     shop.initPrestigeTabNode();
+    shop.initShopTabNode();
     shop.updateUI();
-    shop.showTab("prestigeTab");
-    runFor(1);
-    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shopPrestigeTab.png"), 8, 0.01));
+    for (const char* tab : {"carTab", "prestigeTab", "shopTab"}) {
+        shop.showTab(tab);
+        runFor(1);
+        EXPECT_TRUE(cm::testing::matchesGolden(
+            shot(), golden(std::string("shop_") + tab + "_" + language + ".png"), 8, 0.01))
+            << tab;
+    }
+    // The discount cards, further down the item list.
+    ShopTest::reveal(*shop.m_discountCardItems.at(4).node);
+    runFor(0.2);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shop_cards_" + language + ".png"), 8, 0.01));
+    // The car tab's video offers (cars 6 and 8) and diamond prices (cars 9 and 10).
+    shop.showTab("carTab");
+    ShopTest::reveal(*shop.m_carItems.at(8).node);
+    runFor(0.5);
+    EXPECT_TRUE(cm::testing::matchesGolden(shot(), golden("shop_offers_" + language + ".png"), 8, 0.01));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShopPictureTest, ::testing::Values("zh", "en"));
 
 }  // namespace
 }  // namespace cm
