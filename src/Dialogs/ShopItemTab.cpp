@@ -33,7 +33,10 @@ std::string shortNumber(double value) {
 
 // "+" + the ratio in percent + the text of the key.
 std::string percentText(double ratio, const char* key) {
-    return "+" + shortNumber(ratio * 100) + "%" + GameScene::textOf(key);
+    const std::string& word = GameScene::textOf(key);
+    // A Latin word stands apart from the number ("+1% Income"); a Chinese one joins it ("+1%收益").
+    const bool latin = !word.empty() && static_cast<unsigned char>(word.front()) < 0x80;
+    return "+" + shortNumber(ratio * 100) + "%" + (latin ? " " : "") + word;
 }
 
 void setText(const Ref<Node>& node, const std::string& text) {
