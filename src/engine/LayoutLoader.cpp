@@ -1,3 +1,9 @@
+// Layout files made into node trees (LayoutLoader.h).
+//
+// Sections: building (node kinds, properties, children, custom classes); classes (layout sprites and
+// the class table); loading (the cache and file reads); timelines (playing and stepping layout
+// animations); the module (entering the kinds and the timeline stepper, and its reset).
+
 #include "engine/LayoutLoader.h"
 
 #include <map>

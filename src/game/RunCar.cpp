@@ -1,3 +1,9 @@
+// A car lapping the track (RunCar.h).
+//
+// Sections: making (the gold row, create, init); frame (update, the start acceleration, uniform
+// movement along straights and corners); speed (the boosts, the skills' wind and fire pay); laps;
+// touch (the touch boost); effects (trail, lap and boost effects, destroy); portal passage.
+
 #include "game/RunCar.h"
 
 #include <algorithm>
