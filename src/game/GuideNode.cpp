@@ -23,6 +23,7 @@ constexpr double kNarrowLight = 20;
 constexpr double kTipsLineWidth = 400;
 constexpr double kTipsMinWidth = 340;
 constexpr double kTipsFontSize = 22;
+constexpr double kTipsEdgeMargin = 6;
 
 // The end order's kinds and the manager events they listen to.
 std::optional<std::string> eventOfKind(const std::string& kind) {
@@ -198,6 +199,12 @@ void GuideNode::showSmallTips(const std::string& text, double x, double y) {
     }
     if (Ref<Node> textbg = m_smallTips->child("textbg")) {
         textbg->setContentSize(width - 90, 54);
+    }
+    // A wide tip near a side would reach past the screen's edge; its "Appear" swells it by 8%.
+    const Visible& area = visible();
+    const double half = width * 1.08 / 2 + kTipsEdgeMargin;
+    if (area.width > 2 * half) {
+        x = std::clamp(x, area.x + half, area.x + area.width - half);
     }
     m_smallTips->setPosition(x, y);
     addChild(*m_smallTips);

@@ -127,7 +127,8 @@ const std::vector<LayoutContract>& layoutContracts() {
                 {"brightNode/bright2"},
                 {"brightNode/halo"},
             },
-            {{"title", "BuildnewParkingSpace", "titleBg"}, {"videoBtn/text", "freeBuild", "videoBtn/bg"}},
+            {{"title", "BuildnewParkingSpace", "titleBg"},
+             {"videoBtn/text", "freeBuild", "videoBtn/bg", "videoBtn/videoIcon"}},
         },
         {
             "GameScene/NodeUI/Evaluate",

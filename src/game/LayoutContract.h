@@ -30,6 +30,8 @@ struct CaptionRead {
     std::string path;
     std::string caption;
     std::string box;
+    // A sibling beside it (a button's video icon) that the caption must leave clear side to side.
+    std::string clear = {};
 };
 
 struct LayoutContract {

@@ -201,6 +201,23 @@ std::vector<std::string> captionOverflows(const Node& shown, const Node& box, co
     return overflows;
 }
 
+// The languages in which the caption, drawn where `shown` stands, reaches over its sibling `clear`
+// side to side.
+std::vector<std::string> captionCovers(const Node& shown, const Node& clear, const std::string& caption) {
+    const double clearW = clear.getContentSize().width * std::fabs(clear.getScaleX());
+    const double clearLeft = clear.getPositionX() - clear.getAnchorPoint().x * clearW;
+    std::vector<std::string> covers;
+    for (const std::string& key : captionLanguages()) {
+        const Ref<Sprite> picture = Sprite::create(captionImage(caption, key));
+        const double w = picture->getContentSize().width * std::fabs(shown.getScaleX());
+        const double left = shown.getPositionX() - shown.getAnchorPoint().x * w;
+        if (left < clearLeft + clearW && clearLeft < left + w) {
+            covers.push_back(key);
+        }
+    }
+    return covers;
+}
+
 TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
     for (const LayoutContract& row : layoutContracts()) {
         const Ref<Node> root = load(row.layout);
@@ -210,6 +227,11 @@ TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
             const Ref<Node> box = walk(root, read.box);
             ASSERT_TRUE(shown && box);
             EXPECT_TRUE(captionOverflows(*shown, *box, read.caption).empty());
+            if (!read.clear.empty()) {
+                const Ref<Node> clear = walk(root, read.clear);
+                ASSERT_TRUE(clear);
+                EXPECT_TRUE(captionCovers(*shown, *clear, read.caption).empty()) << "over " << read.clear;
+            }
         }
     }
     // A box that holds the Chinese caption but not the English one, two to three times as wide.
@@ -221,6 +243,12 @@ TEST_F(LayoutContractTest, EveryCaptionFitsItsBoxInEveryLanguage) {
     shown->setScale(0.5);
     EXPECT_EQ(captionOverflows(*shown, *zh, "OfflineTitle"), std::vector<std::string>{"en"});
     EXPECT_TRUE(captionOverflows(*shown, *en, "OfflineTitle").empty());
+    // An icon just left of the caption's centre: the wide English caption reaches it, the Chinese not.
+    shown->setAnchorPoint(0.5, 0.5);
+    const Ref<Node> icon = Node::create();
+    icon->setContentSize(10, 10);
+    icon->setPositionX(-0.5 * 0.5 * (zh->getContentSize().width + en->getContentSize().width) / 2);
+    EXPECT_EQ(captionCovers(*shown, *icon, "OfflineTitle"), std::vector<std::string>{"en"});
 }
 
 // The track of the cars at a visible width of 540: a stadium centred on (270, 512) whose

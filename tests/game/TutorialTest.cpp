@@ -13,6 +13,7 @@
 
 #include "core/BridgeNames.h"
 #include "engine/NodeTouch.h"
+#include "engine/Visible.h"
 #include "game/GameProbe.h"
 #include "game/GameScene.h"
 #include "game/GuideManager.h"
@@ -489,6 +490,23 @@ TEST_F(GuideNodeTest, ATouchOnTheTargetEndsTheStepAndGivesTheButtonItsHandlerBac
     frames(2);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(manager.ended, 1);
+}
+
+TEST_F(GuideNodeTest, TheTipStaysInsideTheScreenBesideEitherEdge) {
+    const Visible& area = visible();
+    for (const double at : {20.0, 250.0, area.width - 20}) {
+        Ref<Node> button = makeButton();
+        button->setPosition(at, 300);
+        Ref<GuideNode> overlay = makeOverlay(false);
+        overlay->setStep(1, {"Tap here to buy a car", std::nullopt}, *button);
+        frames(8);  // the "Appear" swell at its widest
+        ASSERT_TRUE(overlay->m_smallTips);
+        const Rect box = overlay->m_smallTips->child("bg")->getBoundingBox();
+        EXPECT_GE(box.x, area.x) << "button at " << at;
+        EXPECT_LE(box.getMaxX(), area.x + area.width) << "button at " << at;
+        overlay->disappear(true);
+        button->removeFromParent();
+    }
 }
 
 TEST_F(GuideNodeTest, AnEndOrderEndsTheStepOnlyAtTheEventNamingIt) {

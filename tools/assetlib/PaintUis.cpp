@@ -411,6 +411,8 @@ void paintHand(cairo_t* cr, const Record& r, double w, double h) {
     cairo_fill(cr);
 }
 
+void paintGlyph(cairo_t* cr, const Record& r, double cx, double cy, double s, Rgba c);
+
 void paintButton(cairo_t* cr, const Record& r, double w, double h) {
     Rgba c = colorArg(r, "color", "#3fcf5a");
     double radius = h * r.number("round", 0.42);
@@ -424,6 +426,9 @@ void paintButton(cairo_t* cr, const Record& r, double w, double h) {
         s.outline = darker(c, 0.55);
         s.outlineWidth = h * 0.05;
         centredText(cr, r.text("text"), w / 2, h * 0.45, w * 0.8, s);
+    }
+    if (r.has("glyph")) {
+        paintGlyph(cr, r, w / 2, h * 0.47, std::min(w, h) * 0.9, c);
     }
 }
 
@@ -499,30 +504,12 @@ void paintFrame(cairo_t* cr, const Record& r, double w, double h) {
     cairo_stroke(cr);
 }
 
-// Small pictograms on a round or tile background.
-void paintIcon(cairo_t* cr, const Record& r, double w, double h) {
+// The pictogram named by a record's "glyph", centred at (cx, cy) in a square of side s.
+void paintGlyph(cairo_t* cr, const Record& r, double cx, double cy, double s, Rgba c) {
     std::string glyph = r.text("glyph");
-    Rgba c = colorArg(r, "color", "#4fa3ff");
     Rgba ink = colorArg(r, "ink", "#ffffff");
-    double cx = w / 2, cy = h / 2, s = std::min(w, h);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (r.text("back", "round") == "round") {
-        cairo_arc(cr, cx, cy + s * 0.03, s * 0.45, 0, 2 * M_PI);
-        setColor(cr, darker(c, 0.45));
-        cairo_fill(cr);
-        cairo_arc(cr, cx, cy, s * 0.44, 0, 2 * M_PI);
-        fillVertical(cr, 0, h, lighter(c, 0.35), c);
-        cairo_new_path(cr);
-        if (r.has("ring")) {
-            cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * M_PI);
-            setColor(cr, colorArg(r, "ring", "#ffffff"));
-            cairo_set_line_width(cr, s * 0.04);
-            cairo_stroke(cr);
-        }
-    } else if (r.text("back") == "tile") {
-        glossyPanel(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, s * 0.2, c);
-    }
     setColor(cr, ink);
     if (glyph == "parking") {
         roundedRect(cr, cx - s * 0.22, cy - s * 0.25, s * 0.44, s * 0.5, s * 0.08);
@@ -665,6 +652,24 @@ void paintIcon(cairo_t* cr, const Record& r, double w, double h) {
             cairo_close_path(cr);
         }
         cairo_fill(cr);
+    } else if (glyph == "gear") {
+        // Eight square teeth round a rim, with a hole through the hub.
+        cairo_new_path(cr);
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 4; ++i) {
+            const double a = (i - 0.5) * M_PI / (teeth * 2);
+            const double rad = (i % 4 < 2) ? s * 0.36 : s * 0.27;
+            cairo_line_to(cr, cx + rad * std::cos(a), cy + rad * std::sin(a));
+        }
+        cairo_close_path(cr);
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, cx, cy, s * 0.11, 2 * M_PI, 0);
+        cairo_close_path(cr);
+        setColor(cr, darker(c, 0.55));
+        cairo_set_line_width(cr, s * 0.05);
+        cairo_stroke_preserve(cr);
+        fillVertical(cr, cy - s * 0.36, cy + s * 0.36, ink, darker(ink, 0.12));
+        cairo_new_path(cr);
     } else if (glyph == "percent") {
         TextStyle t;
         t.size = s * 0.5;
@@ -674,6 +679,29 @@ void paintIcon(cairo_t* cr, const Record& r, double w, double h) {
     } else if (!glyph.empty()) {
         throw std::runtime_error("unknown icon glyph " + glyph);
     }
+}
+
+// Small pictograms on a round or tile background.
+void paintIcon(cairo_t* cr, const Record& r, double w, double h) {
+    Rgba c = colorArg(r, "color", "#4fa3ff");
+    double cx = w / 2, cy = h / 2, s = std::min(w, h);
+    if (r.text("back", "round") == "round") {
+        cairo_arc(cr, cx, cy + s * 0.03, s * 0.45, 0, 2 * M_PI);
+        setColor(cr, darker(c, 0.45));
+        cairo_fill(cr);
+        cairo_arc(cr, cx, cy, s * 0.44, 0, 2 * M_PI);
+        fillVertical(cr, 0, h, lighter(c, 0.35), c);
+        cairo_new_path(cr);
+        if (r.has("ring")) {
+            cairo_arc(cr, cx, cy, s * 0.4, 0, 2 * M_PI);
+            setColor(cr, colorArg(r, "ring", "#ffffff"));
+            cairo_set_line_width(cr, s * 0.04);
+            cairo_stroke(cr);
+        }
+    } else if (r.text("back") == "tile") {
+        glossyPanel(cr, w * 0.06, h * 0.06, w * 0.88, h * 0.88, s * 0.2, c);
+    }
+    paintGlyph(cr, r, cx, cy, s, c);
 }
 
 }  // namespace
