@@ -1,3 +1,10 @@
+// The table of every layout's children the code reads and the captions they show (LayoutContract.h).
+//
+// Sections: the shared rows; the table, in the order the features came (the main and loading screens,
+// the car and level dialogs, the notices and offers, offline earnings and the prize wheel, the shop
+// and its rows, the lucky-star dialogs, the two boosts, the settings drawer, the upgrade offer, the
+// VIP page, the tutorial's overlay and fingers); the lookups by layout and caption.
+
 #include "game/LayoutContract.h"
 
 namespace cm {
