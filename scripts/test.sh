@@ -20,11 +20,17 @@ for preset in default asan; do
     log="build/$preset/ctest.log"
     if ! ctest --preset "$preset" 2>&1 | tee "$log"; then
         # LeakSanitizer's own tracer can crash while it stops the threads of a process that is ending
-        # (seen once in a while on a loaded machine, after every check of the test had passed). Only
-        # those tests run again, once; any other failure, or the same one twice, fails the run.
-        grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
-        echo "== $preset tests: LeakSanitizer's tracer crashed; running the failed tests again"
-        ctest --preset "$preset" --rerun-failed
+        # (after every check of the test had passed; one GL test's process does so in about half its
+        # runs). Only the failed tests run again, at most five times and only while that crash is
+        # the cause; any other failure fails the run.
+        for attempt in 1 2 3 4 5; do
+            grep -q "LeakSanitizer has encountered a fatal error" "$log" || exit 1
+            echo "== $preset tests: LeakSanitizer's tracer crashed; running the failed tests again ($attempt)"
+            if ctest --preset "$preset" --rerun-failed --output-on-failure 2>&1 | tee "$log"; then
+                continue 2
+            fi
+        done
+        exit 1
     fi
 done
 
