@@ -23,7 +23,7 @@ public:
     void onOpen() override;
     void onClose() override;
 
-    void updateUI() { updateRuntimeText(); }
+    void updateUI() override { updateRuntimeText(); }
     void updateRuntimeText();
     // Hours, minutes and seconds of at least two digits joined by "m": 3600 s
     // read "01m00m00".

@@ -1,6 +1,6 @@
 // The shop's frame and car tab.
 //
-// Sections: helpers; frame (opening, listeners, tabs, scale-in, closing, cool-down watch, counters);
+// Sections: helpers; frame (opening, listeners, tabs, scale-in, closing, counters);
 // rows and list buttons; car tab (rows and scroll memory, video offers, the sale rules, buying,
 // drawing a row).
 
@@ -227,22 +227,6 @@ void Shop::update(float delta) {
     Dialog::update(delta);
     if (m_logLackGoldCD > 0) {
         m_logLackGoldCD -= delta;
-    }
-    // A cool-down of the main screen that has run out brings its offer back.
-    if (const GameScene* scene = mainScene()) {
-        bool hasEnded = false;
-        for (const auto& [key, value] : scene->m_adsCD) {
-            const bool running = value > 0;
-            hasEnded = hasEnded || (!running && m_runningCD.contains(key));
-            if (running) {
-                m_runningCD.insert(key);
-            } else {
-                m_runningCD.erase(key);
-            }
-        }
-        if (hasEnded) {
-            updateUI();
-        }
     }
 }
 

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -57,7 +56,7 @@ public:
     void update(float delta) override;
     void showTab(const std::string& name);
     // Counters, car rows, then the prestige and item rows once built. The main screen calls it.
-    void updateUI();
+    void updateUI() override;
     void updateGold();
     void updateDiamond();
     // The two nodes side by side, centred on their parent, 5 units apart.
@@ -115,8 +114,6 @@ public:
     std::map<int, int> m_clickTime;
     double m_logLackGoldCD = 0;
     std::string m_tabName;
-    // The main screen's ad cool-downs that were running at the last frame.
-    std::set<std::string> m_runningCD;
 
     // The prestige list container (in its clipping band) and its rows.
     Ref<ClippingNode> m_prestigeClip;

@@ -30,7 +30,7 @@ public:
     void onOpen() override;
     void onClose() override;
 
-    void updateUI();
+    void updateUI() override;
     void updateRuntimeText();
     // Whole minutes (hours not dropped), an apostrophe, whole seconds and a double quote: 150 s read
     // 2'30", 3700 s 61'40".

@@ -116,8 +116,11 @@ void GameScene::updateAdsCD(float delta) {
         if (value > 0) {
             value -= delta;
             if (value <= 0) {
-                // The shop redraws its offers here once it exists.
                 value = 0;
+                // The offer comes back in an open shop.
+                if (Ref<Dialog> shop = getDialog("Shop")) {
+                    shop->updateUI();
+                }
             }
         }
     }

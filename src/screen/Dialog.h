@@ -93,6 +93,8 @@ public:
     // ---- Hooks
     // The creation sequence; not overridden.
     void init(const DialogInfo& info);
+    // Redraws what the dialog shows from the record; the running scene calls it when its state moves.
+    virtual void updateUI() {}
     virtual void initData(const DialogInfo& /*info*/) {}
     virtual void initNode(const DialogInfo& /*info*/) {}
     virtual void initListener() {}
